@@ -1,0 +1,281 @@
+#include "Exchange.h"
+
+#include <filesystem>
+
+#include "ErrorText.h"
+#include "TextFile.h"
+
+namespace helmax {
+
+namespace {
+
+const char* const kCurrencyType = "Currency: incorrect currency type";
+const char* const kDateType = "Exchange date: incorrect date type";
+const char* const kOutOfRange = "Exchange: the result is beyond the currency range";
+const char* const kChooseCurrencies = "Please choose the reference, From and To currencies";
+
+std::string DayText(double day) { return ValueToText(TValue::MakeDateTime(day)); }
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) text += '\n';
+    text += lines[i];
+  }
+  return text;
+}
+
+}  // namespace
+
+TExchange::TExchange(TUserInterface& ui) : Ui_(ui), Messages_(ui) {
+  TUserFuncArray functions(2);
+  functions[0].Name = "Last";
+  functions[0].Kind = ufMethod;
+  functions[0].ArgCount = -1;  // read again at every evaluation
+  functions[0].Method = [this](TValue* const*, int, TValue& result) {
+    result = TValue::MakeDateTime(LatestDate());
+  };
+  functions[1].Name = "LastBetween";
+  functions[1].Kind = ufMethod;
+  functions[1].ArgCount = 2;
+  functions[1].Method = [this](TValue* const* args, int, TValue& result) {
+    for (int i = 0; i < 2; ++i)
+      if (args[i]->Kind != TValueKind::DateTime)
+        throw std::runtime_error("Incorrect DateTime type for the parameter " + std::to_string(i + 1));
+    result = TValue::MakeDateTime(LatestDateBetween(args[0]->Num, args[1]->Num));
+  };
+  Engine_ = std::make_unique<THelmaxDateTimeEval>(functions);
+  Engine_->SetCurrencyNumbers(true);
+  BindMessageBoxes();
+}
+
+void TExchange::BindMessageBoxes() { Messages_.Bind(*Engine_, true); }
+
+// ---- database -------------------------------------------------------------------
+
+void TExchange::Close() {
+  Database_.reset();
+  Remembered_ = {};
+}
+
+TOpenOutcome TExchange::Open(const std::string& fileName, const TFirebirdLogin& login) {
+  Close();
+  TOpenOutcome out;
+  if (fileName.empty()) return out;
+  const char* operation =
+      ProductOfFile(fileName) == TRatesProduct::Access ? "OpenAccessFile -> " : "OpenFirebirdFile -> ";
+  try {
+    out = Adopt(OpenRatesDatabase(fileName, login));
+  } catch (const std::exception& e) {
+    Ui_.ShowMessage(operation + std::string(e.what()));
+    out = TOpenOutcome();
+  }
+  return out;
+}
+
+TOpenOutcome TExchange::Adopt(std::unique_ptr<TRatesDatabase> db) {
+  Close();
+  TOpenOutcome out;
+  out.Currencies = db->Currencies();
+  out.References = db->ReferenceCurrencies();
+  const std::optional<TRatesRow> newest = db->FirstRow(TRatesQuery::Latest, {});
+  std::optional<double> day;
+  if (newest && !newest->empty()) day = (*newest)[0].AsDateTime();
+  out.RatesText = day ? "Rates of " + DayText(DayOf(*day)) : "No rates";
+  Database_ = std::move(db);
+  out.Opened = true;
+  return out;
+}
+
+double TExchange::LatestDate() {
+  if (Database_ != nullptr) {
+    const std::optional<TRatesRow> row = Database_->FirstRow(TRatesQuery::Latest, {});
+    if (row && !row->empty())
+      if (const std::optional<double> day = (*row)[0].AsDateTime()) return DayOf(*day);
+  }
+  return DayOf(Engine_->CurrentDateTime());
+}
+
+double TExchange::LatestDateBetween(double first, double last) {
+  if (Database_ != nullptr) {
+    const std::optional<TRatesRow> row = Database_->FirstRow(
+        TRatesQuery::LatestBetween, {TRatesParameter::OfDate(first), TRatesParameter::OfDate(last)});
+    if (row && !row->empty())
+      if (const std::optional<double> day = (*row)[0].AsDateTime()) return DayOf(*day);
+  }
+  return DayOf(last);
+}
+
+TQuote TExchange::FindQuote(std::int32_t reference, std::int32_t currency, double day) {
+  TQuote quote;
+  if (Database_ == nullptr) return quote;
+  const std::optional<TRatesRow> row =
+      Database_->FirstRow(TRatesQuery::Quote, {TRatesParameter::OfInteger(reference),
+                                               TRatesParameter::OfInteger(currency), TRatesParameter::OfDate(day)});
+  if (!row || row->size() < 2) return quote;
+  quote.Found = true;
+  quote.Nominal = (*row)[0].AsInteger();
+  quote.Value = (*row)[1].AsCurrency();
+  return quote;
+}
+
+// ---- calculation --------------------------------------------------------------------
+
+bool TExchange::CheckDefinitions(TCalculator& calc) {
+  calc.RefreshStaleDefinitions();
+  if (calc.FunctionVariable().empty()) {
+    Ui_.ShowMessage("Please correct function varable name");
+    return false;
+  }
+  if (calc.DefinitionsInvalid()) {
+    Ui_.ShowMessage("Please corect user definitions");
+    return false;
+  }
+  return true;
+}
+
+bool TExchange::Evaluate(const std::string& text, const TUserVarArray* variables, TValue& result) {
+  if (variables != nullptr) Engine_->VerifySyntaxSemantics(text, *variables, true);
+  else Engine_->VerifySyntaxSemantics(text, std::string_view(), false);
+  if (Engine_->Error) return false;
+  Engine_->DoMathExpression(result);
+  return !Engine_->Error;
+}
+
+TExchangeOutcome TExchange::Calculate(TCalculator& calc, const TExchangeRequest& request, TRatesProduct product) {
+  BindMessageBoxes();
+  calc.PrepareToolEngine(*Engine_);
+  try {
+    return CalculateUnguarded(calc, request, product);
+  } catch (const std::exception& e) {
+    Ui_.ShowMessage(std::string("Button1Click -> ") + e.what());
+  }
+  return {};
+}
+
+TExchangeOutcome TExchange::CalculateUnguarded(TCalculator& calc, const TExchangeRequest& request,
+                                               TRatesProduct product) {
+  TExchangeOutcome out;
+  Remembered_ = {};
+  if (Database_ == nullptr) {
+    Ui_.ShowMessage(product == TRatesProduct::Access ? "Please open Access file with exchange datas"
+                                                     : "Please open Firebird/Access file with exchange datas");
+    return out;
+  }
+  if (!CheckDefinitions(calc)) return out;
+  *calc.ExpressionsVars().front().Value = TValue::MakeNull();
+
+  Messages_.ErrorPrefix = "Currency: ";
+  TValue amount;
+  if (!Evaluate(RemoveLineEnds(request.Amount), &calc.ExpressionsVars(), amount)) return out;
+  if (!amount.IsCurrency()) {
+    Ui_.ShowMessage(kCurrencyType);
+    return out;
+  }
+  out.AmountCaption = "Currency: " + ValueToText(amount) + " " + (request.From ? request.From->CharCode : "");
+
+  Messages_.ErrorPrefix = "Exchange date: ";
+  TValue date;
+  if (!Evaluate(RemoveLineEnds(request.Date), nullptr, date)) return out;
+  if (date.Kind != TValueKind::DateTime) {
+    Ui_.ShowMessage(kDateType);
+    return out;
+  }
+  const double day = DayOf(date.Num);
+  const std::string dateText = DayText(day);
+  out.DateCaption = "Exchange date: " + dateText;
+
+  if (!request.Reference || !request.From || !request.To) {
+    Ui_.ShowMessage(kChooseCurrencies);
+    return out;
+  }
+  const TCurrency &r = *request.Reference, &f = *request.From, &t = *request.To;
+  const TQuote fromQuote = FindQuote(r.NumCode, f.NumCode, day);
+  const TQuote toQuote = FindQuote(r.NumCode, t.NumCode, day);
+  const TConversion conversion = Convert(amount.Cur, f.NumCode, t.NumCode, r.NumCode, fromQuote, toQuote);
+  std::vector<std::string> lines;
+  switch (conversion.Outcome) {
+    case TConversionOutcome::IncorrectRate:
+      Ui_.ShowMessage(kIncorrectRate);
+      return out;
+    case TConversionOutcome::OutOfRange:
+      Ui_.ShowMessage(kOutOfRange);
+      return out;
+    case TConversionOutcome::NoExchange:
+      lines.push_back(kNoExchange);
+      break;
+    case TConversionOutcome::Converted:
+      lines.push_back(CurrencyText(conversion.Result) + " " + t.CharCode);
+      break;
+  }
+  if (request.ShowQuotes) {
+    lines.emplace_back();
+    if (fromQuote.Found && fromQuote.Nominal && fromQuote.Value)
+      lines.push_back(QuoteLine(dateText, f.CharCode, r.CharCode, *fromQuote.Nominal, *fromQuote.Value));
+    if (t.NumCode != f.NumCode && toQuote.Found && toQuote.Nominal && toQuote.Value)
+      lines.push_back(QuoteLine(dateText, t.CharCode, r.CharCode, *toQuote.Nominal, *toQuote.Value));
+    if (!conversion.Formula.empty())
+      lines.push_back(ConversionDefinition(f.CharCode, t.CharCode, dateText, r.CharCode, conversion.Formula));
+  }
+  out.Results = JoinLines(lines);
+  out.Converted = true;
+  Remembered_ = {dateText, r.CharCode, f.CharCode, t.CharCode, conversion, fromQuote, toQuote,
+                 f.NumCode, t.NumCode, r.NumCode};
+  return out;
+}
+
+TQuickOutcome TExchange::Quick(TCalculator& calc, const std::string& amountText, bool errorMessages) {
+  TQuickOutcome out;
+  BindMessageBoxes();
+  calc.PrepareToolEngine(*Engine_);
+  if (!CheckDefinitions(calc)) return out;
+  *calc.ExpressionsVars().front().Value = TValue::MakeNull();
+  Messages_.ErrorPrefix = "Currency: ";
+  // Errors go into the results box here: a message box at every keystroke
+  // would be in the way.
+  std::string error;
+  Engine_->OnParseError = [&error](THelmaxComplexEval& e) { error = ParseErrorLine(e); };
+  Engine_->OnExecuteError = [&error](THelmaxComplexEval& e) { error = ExecuteErrorLine(e); };
+  struct TRebind {
+    TExchange* Self;
+    ~TRebind() { Self->BindMessageBoxes(); }
+  } rebind{this};
+  try {
+    TValue amount;
+    if (!Evaluate(RemoveLineEnds(amountText), &calc.ExpressionsVars(), amount)) {
+      out.Results = errorMessages ? error : "ERROR";
+      return out;
+    }
+    if (!amount.IsCurrency()) {
+      out.Results = kCurrencyType;
+      return out;
+    }
+    out.AmountCaption = "Currency: " + ValueToText(amount) + " " + Remembered_.FromCode;
+    // The formula decides whether there is a conversion; the value is the
+    // exact one, rounded once.
+    const std::string& formula = Remembered_.Conversion.Formula;
+    Engine_->VerifySyntaxSemantics(formula, "curr", false);
+    if (formula.empty() || Engine_->Error) {
+      out.Results = kNoExchange;
+      return out;
+    }
+    const TConversion c = Convert(amount.Cur, Remembered_.From, Remembered_.To, Remembered_.Reference,
+                                  Remembered_.FromQuote, Remembered_.ToQuote);
+    if (c.Outcome == TConversionOutcome::Converted) out.Results = CurrencyText(c.Result) + " " + Remembered_.ToCode;
+    else out.Results = errorMessages ? kOutOfRange : "ERROR";
+  } catch (const std::exception& e) {
+    out.Results = errorMessages ? std::string(e.what()) : "ERROR";
+  }
+  return out;
+}
+
+std::string SampleRatesFile(const std::string& executablePath) {
+  if (executablePath.empty()) return {};
+  const std::filesystem::path sample =
+      std::filesystem::path(executablePath).parent_path().parent_path() / "share" / "helmax" / "sample-rates.fdb";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(sample, ec)) return {};
+  return std::filesystem::weakly_canonical(sample, ec).string();
+}
+
+}  // namespace helmax
