@@ -35,7 +35,7 @@ void BM_Derivative(benchmark::State& state) {
     e.GetDerivative(false, derivative);
     benchmark::DoNotOptimize(derivative.data());
   }
-  state.SetLabel(e.Error ? "failed" : derivative == "nan" ? "nan" : std::to_string(derivative.size()) + " chars");
+  state.SetLabel(e.Failed() ? "failed" : derivative == "nan" ? "nan" : std::to_string(derivative.size()) + " chars");
   state.SetComplexityN(state.range(0));
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(text.size()));
 }

@@ -66,7 +66,7 @@ void CompileBench(benchmark::State& state, const std::string& text) {
   helmax::THelmaxComplexEval eng;
   for (auto _ : state) {
     eng.VerifySyntaxSemantics(text);
-    failedCode = eng.Error ? eng.ErrorCode : 0;
+    failedCode = eng.Failed() ? eng.ErrorCode() : 0;
     benchmark::DoNotOptimize(failedCode);
   }
   if (failedCode != 0) state.SetLabel("compile failed: code " + std::to_string(failedCode));
@@ -89,9 +89,9 @@ void BM_CompileLinearSystem(benchmark::State& state) {
   helmax::THelmaxComplexEval eng;
   for (auto _ : state) {
     eng.VerifySyntaxSemantics(text, names, false);
-    benchmark::DoNotOptimize(eng.ErrorCode);
+    benchmark::DoNotOptimize(eng.ErrorCode());
   }
-  if (eng.Error) state.SkipWithError(eng.ErrorMessage.c_str());
+  if (eng.Failed()) state.SkipWithError(eng.ErrorMessage().c_str());
   state.SetComplexityN(static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(BM_CompileLinearSystem)
@@ -182,7 +182,8 @@ struct TOursRunner {
     C = helmax::TValue::MakeReal(kC);
     const helmax::TUserVarArray vars{{"a", &A, 0}, {"b", &B, 0}, {"c", &C, 0}};
     Eng.VerifySyntaxSemantics(text, vars, false);
-    if (Eng.Error) Error = Cat({"engine compile failed (", std::to_string(Eng.ErrorCode), "): ", Eng.ErrorMessage});
+    if (Eng.Failed())
+      Error = Cat({"engine compile failed (", std::to_string(Eng.ErrorCode()), "): ", Eng.ErrorMessage()});
   }
 
   // Evaluates at a; false (with Error set) when the engine fails or the
@@ -191,8 +192,8 @@ struct TOursRunner {
     A.Num = a;
     helmax::TValue r;
     Eng.DoMathExpression(r);
-    if (Eng.Error) {
-      Error = Cat({"engine evaluation failed (", std::to_string(Eng.ErrorCode), "): ", Eng.ErrorMessage});
+    if (Eng.Failed()) {
+      Error = Cat({"engine evaluation failed (", std::to_string(Eng.ErrorCode()), "): ", Eng.ErrorMessage()});
       return false;
     }
     if (!r.IsReal()) {
@@ -271,7 +272,7 @@ void BM_Eval_Ours(benchmark::State& state, int index) {
     eng.DoMathExpression(r);
     benchmark::DoNotOptimize(r.Num);
   }
-  if (eng.Error) state.SkipWithError(Cat({"engine failed during the race: ", eng.ErrorMessage}).c_str());
+  if (eng.Failed()) state.SkipWithError(Cat({"engine failed during the race: ", eng.ErrorMessage()}).c_str());
 }
 
 void BM_Eval_MuParser(benchmark::State& state, int index) {

@@ -67,7 +67,7 @@ void MemoryBench(benchmark::State& state, const char* shape) {
       engine.DoVectorOfMathExpressions();
       const double peak = static_cast<double>(g_Peak.load() - base);
       perExpression = peak / 100000.0;
-      perInstruction = peak / static_cast<double>(std::max<std::size_t>(1, engine.Instructions().size()));
+      perInstruction = peak / static_cast<double>(std::max<std::size_t>(1, engine.InstructionCount()));
       engine.VerifySyntaxSemantics("1+1");
       keptAfterShort = static_cast<double>(g_Live.load() - base);
     }

@@ -27,6 +27,7 @@
 #include <string_view>
 #include <vector>
 
+#include "CompiledProgram.h"
 #include "DerivativeReference.h"
 #include "DerivativeText.h"
 #include "EquivalenceTest.h"
@@ -43,8 +44,8 @@ using namespace helmax;
   std::fprintf(stderr,
                "engine_fuzz: invariant failed (line %d): %s\n  Error=%d ErrorCode=%d MathErrorKind=%d\n"
                "  ErrorMessage=\"%s\"\n",
-               line, what, e.Error ? 1 : 0, static_cast<int>(e.ErrorCode), static_cast<int>(e.MathErrorKind),
-               e.ErrorMessage.c_str());
+               line, what, e.Failed() ? 1 : 0, static_cast<int>(e.ErrorCode()), static_cast<int>(e.MathErrorKind()),
+               e.ErrorMessage().c_str());
   __builtin_trap();
 }
 
@@ -103,10 +104,10 @@ void SetLimits(THelmaxComplexEval& e) {
   const int functions = e.RunTimeFunctionCount();
   const int firstRunTimeCode = opFirstExternal + e.ExternalFunctionCount();
   int callSites = 0;  // calls of run-time functions, definition heads excluded
-  for (const TInstruction& ins : e.Instructions())
+  for (const TInstruction& ins : CompiledProgramOf(e).Instructions)
     if (ins.Code >= firstRunTimeCode) ++callSites;
   callSites -= functions;
-  const int loops = static_cast<int>(e.WhileRecords().size());
+  const int loops = static_cast<int>(CompiledProgramOf(e).WhileRecords.size());
   const bool branching = functions > 0 && callSites >= 2;
   const double logBudget = std::log(kWorkBudget);
 
@@ -129,22 +130,22 @@ void RunVector(THelmaxComplexEval& e, const TEvents& ev) {
   const int fired = ev.Execute;
   TValue* const* r = e.DoVectorOfMathExpressions();
   if (r == nullptr) {
-    FUZZ_CHECK(e, e.Error);
-    FUZZ_CHECK(e, e.ErrorCode != 0);
+    FUZZ_CHECK(e, e.Failed());
+    FUZZ_CHECK(e, e.ErrorCode() != 0);
     FUZZ_CHECK(e, !ExecuteErrorLine(e).empty());
     FUZZ_CHECK(e, ev.Execute == fired + 1);
     return;
   }
-  FUZZ_CHECK(e, !e.Error);
-  FUZZ_CHECK(e, r == e.Results);
+  FUZZ_CHECK(e, !e.Failed());
+  FUZZ_CHECK(e, r == e.Results());
   FUZZ_CHECK(e, ev.Execute == fired);
-  for (int i = 0; i < e.ExpressionCount; ++i) FUZZ_CHECK(e, !ValueToText(*r[i]).empty());
+  for (int i = 0; i < e.ExpressionCount(); ++i) FUZZ_CHECK(e, !ValueToText(*r[i]).empty());
 }
 
 // One evaluation's outcome: a failure gives a null result, a host line and
 // one execute event; a success a value with text and no event.
 void CheckOutcome(THelmaxComplexEval& e, const TEvents& ev, int firedBefore, const TValue& r) {
-  if (e.Error) {
+  if (e.Failed()) {
     FUZZ_CHECK(e, r.IsNull());
     FUZZ_CHECK(e, !ExecuteErrorLine(e).empty());
     FUZZ_CHECK(e, ev.Execute == firedBefore + 1);
@@ -158,14 +159,14 @@ void RunSingle(THelmaxComplexEval& e, const TEvents& ev) {
   const int fired = ev.Execute;
   TValue r = TValue::MakeBool(true);
   e.DoMathExpression(r);
-  if (e.ExpressionCount >= 2) { FUZZ_CHECK(e, e.Error && e.ErrorCode == -18); }
+  if (e.ExpressionCount() >= 2) { FUZZ_CHECK(e, e.Failed() && e.ErrorCode() == -18); }
   CheckOutcome(e, ev, fired, r);
 }
 
 // The values of every result cell and variable cell.
 std::vector<TValue> Snapshot(const THelmaxComplexEval& e) {
   std::vector<TValue> cells;
-  for (int i = 0; i < e.ExpressionCount; ++i) cells.push_back(*e.Results[i]);
+  for (int i = 0; i < e.ExpressionCount(); ++i) cells.push_back(*e.Results()[i]);
   if (const std::vector<TVariable*>* vars = e.Variables())
     for (const TVariable* v : *vars) cells.push_back(*v->Value);
   return cells;
@@ -185,7 +186,7 @@ void CallRefused(THelmaxComplexEval& e, const TEvents& ev, int index, const TUse
   const int fired = ev.Execute;
   TValue r = TValue::MakeBool(true);
   e.DoRunTimeFunction(index, values, r);
-  FUZZ_CHECK(e, e.Error);
+  FUZZ_CHECK(e, e.Failed());
   FUZZ_CHECK(e, r.IsNull());
   FUZZ_CHECK(e, ev.Execute == fired + 1);
   FUZZ_CHECK(e, SameCells(before, Snapshot(e)));
@@ -195,9 +196,9 @@ void CallRefused(THelmaxComplexEval& e, const TEvents& ev, int index, const TUse
 // one value too many, then at indexes outside the function list.
 void CallRunTimeFunctions(THelmaxComplexEval& e, const TEvents& ev, std::size_t seed) {
   const int count = e.RunTimeFunctionCount();
-  FUZZ_CHECK(e, count == static_cast<int>(e.RunTimeFunctions().size()));
+  FUZZ_CHECK(e, count == static_cast<int>(CompiledProgramOf(e).RunTimeFunctions.size()));
   for (int i = 0; i < count; ++i) {
-    const TRunTimeFunction& f = e.RunTimeFunctions()[static_cast<std::size_t>(i)];
+    const TRunTimeFunction& f = CompiledProgramOf(e).RunTimeFunctions[static_cast<std::size_t>(i)];
     FUZZ_CHECK(e, f.Params != nullptr && f.ParamCount >= 0);
     FUZZ_CHECK(e, !e.RunTimeFunctionText(i).empty());
     TUserValuesArray values;
@@ -211,7 +212,7 @@ void CallRunTimeFunctions(THelmaxComplexEval& e, const TEvents& ev, std::size_t 
 
     values.push_back(ArgumentValue(seed));
     CallRefused(e, ev, i, values);
-    FUZZ_CHECK(e, e.ErrorCode == -17);
+    FUZZ_CHECK(e, e.ErrorCode() == -17);
     FUZZ_CHECK(e, !ExecuteErrorLine(e).empty());
   }
   CallRefused(e, ev, count, {});
@@ -233,16 +234,16 @@ void CompileAndRun(THelmaxComplexEval& e, TEvents& ev, const TOptions& options, 
   }
   FUZZ_CHECK(e, ev.Execute == 0);
 
-  if (e.Error) {
+  if (e.Failed()) {
     FUZZ_CHECK(e, ev.Parse == 1);
-    FUZZ_CHECK(e, e.ErrorCode != 0);
-    FUZZ_CHECK(e, e.ExpressionCount == 0);
-    FUZZ_CHECK(e, e.Results == nullptr);
+    FUZZ_CHECK(e, e.ErrorCode() != 0);
+    FUZZ_CHECK(e, e.ExpressionCount() == 0);
+    FUZZ_CHECK(e, e.Results() == nullptr);
     FUZZ_CHECK(e, e.RunTimeFunctionCount() == 0);
     FUZZ_CHECK(e, !ParseErrorLine(e).empty());
     // Nothing is left to evaluate.
     FUZZ_CHECK(e, e.DoVectorOfMathExpressions() == nullptr);
-    FUZZ_CHECK(e, e.Error && e.ErrorCode == -1);
+    FUZZ_CHECK(e, e.Failed() && e.ErrorCode() == -1);
     FUZZ_CHECK(e, !ExecuteErrorLine(e).empty());
     FUZZ_CHECK(e, ev.Execute == 1);
     FUZZ_CHECK(e, SameCell(cell, cellBefore));
@@ -250,11 +251,11 @@ void CompileAndRun(THelmaxComplexEval& e, TEvents& ev, const TOptions& options, 
   }
 
   FUZZ_CHECK(e, ev.Parse == 0);
-  FUZZ_CHECK(e, e.ErrorCode == 0);
-  FUZZ_CHECK(e, e.ExpressionCount >= 1);
-  FUZZ_CHECK(e, e.Results != nullptr);
-  for (int i = 0; i < e.ExpressionCount; ++i) FUZZ_CHECK(e, e.Results[i] != nullptr);
-  if (!options.Rendered) FUZZ_CHECK(e, e.MathExpressionString == text);
+  FUZZ_CHECK(e, e.ErrorCode() == 0);
+  FUZZ_CHECK(e, e.ExpressionCount() >= 1);
+  FUZZ_CHECK(e, e.Results() != nullptr);
+  for (int i = 0; i < e.ExpressionCount(); ++i) FUZZ_CHECK(e, e.Results()[i] != nullptr);
+  if (!options.Rendered) FUZZ_CHECK(e, e.MathExpressionString() == text);
   for (int i = 1; i <= e.VariableCount(); ++i) FUZZ_CHECK(e, !e.GetVarName(i).empty());
   SetLimits(e);
   if (form == TForm::HostCellDeclare || form == TForm::HostCellOnly) {
@@ -276,12 +277,12 @@ void CompileAndRun(THelmaxComplexEval& e, TEvents& ev, const TOptions& options, 
   // run must give the same cells, error and code to the last bit.
   if (e.FastProgramReady()) {
     const std::vector<TValue> fast = Snapshot(e);
-    const bool fastError = e.Error;
-    const int fastCode = e.ErrorCode;
+    const bool fastError = e.Failed();
+    const int fastCode = e.ErrorCode();
     e.SetFastPrograms(false);
     RunVector(e, ev);
     e.SetFastPrograms(true);
-    FUZZ_CHECK(e, e.Error == fastError && e.ErrorCode == fastCode);
+    FUZZ_CHECK(e, e.Failed() == fastError && e.ErrorCode() == fastCode);
     FUZZ_CHECK(e, SameCells(Snapshot(e), fast));
   }
   // The next compile must not touch the host cell: drop the engine's hold.
@@ -300,22 +301,22 @@ void Differentiate(std::string_view text, const TOptions& options, bool powerAsO
   e.PowerAsOperator = powerAsOperator;
   e.VerifySyntaxSemanticsAndDerivation(text, "", true, "x");
   std::string d;
-  if (e.Error) {
+  if (e.Failed()) {
     FUZZ_CHECK(e, ev.Parse == 1 && !ParseErrorLine(e).empty());
     e.GetDerivative(false, d);
-    FUZZ_CHECK(e, e.Error && e.ErrorCode == -1 && d.empty() && ev.Parse == 2);
+    FUZZ_CHECK(e, e.Failed() && e.ErrorCode() == -1 && d.empty() && ev.Parse == 2);
     return;
   }
-  FUZZ_CHECK(e, e.DerivationMode && e.ExpressionCount >= 1);
+  FUZZ_CHECK(e, e.DerivationMode() && e.ExpressionCount() >= 1);
   e.GetDerivative(false, d);
-  FUZZ_CHECK(e, !e.Error && !d.empty() && d.size() <= (1u << 20));
+  FUZZ_CHECK(e, !e.Failed() && !d.empty() && d.size() <= (1u << 20));
   std::string bracket;
   e.GetDerivative(true, bracket);
-  FUZZ_CHECK(e, !e.Error && !bracket.empty() && ev.Parse == 0);
+  FUZZ_CHECK(e, !e.Failed() && !bracket.empty() && ev.Parse == 0);
   if (d == "nan") return;
   THelmaxComplexEval again;
   again.VerifySyntaxSemantics(d);
-  if (!again.Error) {
+  if (!again.Failed()) {
     SetLimits(again);
     again.DoVectorOfMathExpressions();
   }
@@ -341,8 +342,8 @@ void CompareWithItself(std::string_view text) {
   THelmaxComplexEval probe;
   probe.ImplicitMultiplication = true;
   probe.VerifySyntaxSemantics(text);
-  if (probe.Error || probe.ExpressionCount != 1 || !probe.WhileRecords().empty() || probe.RunTimeFunctionCount() != 0 ||
-      probe.Instructions().size() > 64)
+  if (probe.Failed() || probe.ExpressionCount() != 1 || !CompiledProgramOf(probe).WhileRecords.empty() ||
+      probe.RunTimeFunctionCount() != 0 || CompiledProgramOf(probe).Instructions.size() > 64)
     return;
   TMessageRecorder ui;
   TEquivalenceTest test(ui);

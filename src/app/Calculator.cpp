@@ -296,7 +296,7 @@ void TCalculator::SetParameter(int index, double v) {
 
 void TCalculator::SetFunctionVariable(const std::string& name) {
   std::string names = ConstantList_->JoinedNames();
-  if (Constants_->ExpressionCount == 0 || names.empty()) names = "nan";
+  if (Constants_->ExpressionCount() == 0 || names.empty()) names = "nan";
   // The expressions engine then knows exactly the constants as variables.
   Expressions_->VerifySyntaxSemantics(names);
   FunctionVariable_ = Expressions_->IsValidIdentName(name) ? std::string(Trim(name)) : std::string();
@@ -366,7 +366,7 @@ void TCalculator::DefinitionsCompile(TReport report) {
   SharedConstantCount_ = Constants_->VariableCount();
 
   Definitions_->VerifySyntaxSemantics(DefinitionsSource(DefinitionsText_), DefinitionsVars_, true);
-  if (Definitions_->Error) {
+  if (Definitions_->Failed()) {
     DefinitionsOutOfMemory_ = Definitions_->RanOutOfMemory();
     return;
   }
@@ -380,7 +380,7 @@ void TCalculator::DefinitionsCompile(TReport report) {
   for (int i = 0; i < Definitions_->RunTimeFunctionCount(); ++i) {
     if (i > 0) RunTimeFunctionsText_ += ",";
     RunTimeFunctionsText_ += Definitions_->RunTimeFunctionText(i);
-    RunTimeFunctionNames_.push_back(ToLowerAscii(Definitions_->RunTimeFunctions()[static_cast<std::size_t>(i)].Name));
+    RunTimeFunctionNames_.push_back(ToLowerAscii(Definitions_->RunTimeFunctionName(i)));
   }
   if (RunTimeFunctionsText_.empty()) RunTimeFunctionsText_ = "nan";
   if (const std::vector<TVariable*>* vars = Definitions_->Variables())
@@ -460,13 +460,13 @@ TCalculator::TPaneRun TCalculator::RunPane(const std::string& source) {
     }
     Expressions_->VerifySyntaxSemantics("Bk(" + RunTimeFunctionsText_ + ")," + source, retryVars, true);
   };
-  auto notDefined = [&] { return Expressions_->Error && Expressions_->ErrorCode == ecFunctionNotDefined; };
+  auto notDefined = [&] { return Expressions_->Failed() && Expressions_->ErrorCode() == ecFunctionNotDefined; };
   if (CallsRunTimeFunction(source)) {
     // The plain compile would end in "function not defined" (-38) and be
     // made again with the functions: compile that way at once. Should it
     // fail, the outcome is the one of the plain order.
     compileWithFunctions();
-    if (Expressions_->Error) {
+    if (Expressions_->Failed()) {
       ResultsText_.clear();
       compileAlone();
       if (notDefined()) {
@@ -482,7 +482,7 @@ TCalculator::TPaneRun TCalculator::RunPane(const std::string& source) {
     }
   }
   TPaneRun run;
-  run.Compiled = !Expressions_->Error;
+  run.Compiled = !Expressions_->Failed();
   TValue* const* results = run.Compiled ? Expressions_->DoVectorOfMathExpressions() : nullptr;
   run.Ok = run.Compiled && results != nullptr;
   if (run.Ok) {
@@ -491,7 +491,7 @@ TCalculator::TPaneRun TCalculator::RunPane(const std::string& source) {
     std::string out;
     out.swap(ResultsText_);
     out.clear();
-    for (int i = first; i <= Expressions_->ExpressionCount; ++i) {
+    for (int i = first; i <= Expressions_->ExpressionCount(); ++i) {
       const TValue& v = *results[i - 1];
       if (i > first) out += '\n';
       if (!CurrencyMode_ || v.IsCurrency()) AppendValueText(out, v);
@@ -501,7 +501,7 @@ TCalculator::TPaneRun TCalculator::RunPane(const std::string& source) {
   } else {
     if (!ErrorMessageView_) ResultsText_ = texts::kErrorResult;
     if (run.Compiled) run.FailedExpression = Expressions_->FailedExpression() - (first - 1);
-    run.ErrorMessage = Expressions_->ErrorMessage;
+    run.ErrorMessage = Expressions_->ErrorMessage();
   }
   // Results may be the shared cells themselves: restore after reading them.
   for (auto& [cell, value] : unprotected) *cell = value;
@@ -663,7 +663,7 @@ void TCalculator::LocateError(int failedExpression) {
       ExpressionsErrorRange_ = ranges[static_cast<std::size_t>(failedExpression)];
     return;
   }
-  ExpressionsErrorRange_ = FragmentRange(ExpressionsText_, Expressions_->ErrorMessage);
+  ExpressionsErrorRange_ = FragmentRange(ExpressionsText_, Expressions_->ErrorMessage());
 }
 
 void TCalculator::SetCurrencyMode(bool currency, TReport report) {

@@ -21,10 +21,10 @@ std::string TDifferentiation::Differentiate(std::string_view expressionPane, std
   Result_.clear();
   Failed_ = false;
   Engine_.VerifySyntaxSemanticsAndDerivation(OneLineExpression(expressionPane), "", true, variable);
-  if (!Engine_.Error) {
+  if (!Engine_.Failed()) {
     std::string derivative;
     Engine_.GetDerivative(bracket, derivative);
-    if (!Engine_.Error) Result_ = derivative;
+    if (!Engine_.Failed()) Result_ = derivative;
   }
   return Result_;
 }

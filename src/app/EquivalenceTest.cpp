@@ -108,8 +108,8 @@ TEquivalenceTest::TEquivalenceTest(TUserInterface& ui) : Ui_(ui), Messages_(ui) 
 bool TEquivalenceTest::CompileOne(THelmaxComplexEval& engine, const std::string& text, const char* prefix) {
   Messages_.ErrorPrefix = prefix;
   engine.VerifySyntaxSemantics(text);
-  if (engine.Error) return false;
-  if (engine.ExpressionCount != 1) {
+  if (engine.Failed()) return false;
+  if (engine.ExpressionCount() != 1) {
     Messages_.Show(texts::kPleaseInsertOnlyOneExpression);
     return false;
   }
@@ -122,7 +122,7 @@ TEquivalenceCounts TEquivalenceTest::Compare(const std::string& first, const std
   if (!CompileOne(Second_, second, texts::kSecondExpressionPrefix)) return counts;
   // Both together: the union of their variables, in order.
   Both_.VerifySyntaxSemantics(first + "," + second);
-  if (Both_.Error || Both_.ExpressionCount != 2) return counts;
+  if (Both_.Failed() || Both_.ExpressionCount() != 2) return counts;
 
   TSampled a(First_, Both_), b(Second_, Both_);
   First_.SeedPerturbation(DerivedSeed(seed, 1));

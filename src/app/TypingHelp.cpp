@@ -82,10 +82,12 @@ void TNameCatalogue::Rebuild(const THelmaxComplexEval& definitions, const TConst
     if (!Trim(c.Description).empty()) help += "  " + std::string(Trim(c.Description));
     Add({c.Name, "", std::move(help), TTokenClass::Constant});
   }
-  for (const TRunTimeFunction& f : definitions.RunTimeFunctions()) {
-    const std::string head = f.Definition.substr(0, f.Definition.find('~'));
+  for (int i = 0; i < definitions.RunTimeFunctionCount(); ++i) {
+    const std::string definition = definitions.RunTimeFunctionText(i);
+    const std::string head = definition.substr(0, definition.find('~'));
     const std::size_t open = head.find('(');
-    Add({f.Name, open == std::string::npos ? "" : head.substr(open), f.Definition, TTokenClass::UserFunction});
+    Add({definitions.RunTimeFunctionName(i), open == std::string::npos ? "" : head.substr(open), definition,
+         TTokenClass::UserFunction});
   }
   if (const std::vector<TVariable*>* vars = definitions.Variables())
     for (const TVariable* v : *vars) Add({v->Name, "", "variable = " + ValueToText(*v->Value), TTokenClass::Variable});

@@ -350,7 +350,7 @@ class TCommandLine {
     std::cout.flush();
     if (Options_.Diagnostics) {
       const THelmaxDateTimeEval& e = Calc_.ExpressionsEngine();
-      std::cerr << "code=" << e.ErrorCode << " kind=" << e.MathErrorKind << " message=" << e.ErrorMessage << '\n';
+      std::cerr << "code=" << e.ErrorCode() << " kind=" << e.MathErrorKind() << " message=" << e.ErrorMessage() << '\n';
     }
     const bool ok = Calc_.ResultsShown() && Ui_.Count == before && LoadMessages_ == 0;
     LoadMessages_ = 0;

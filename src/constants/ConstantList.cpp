@@ -90,7 +90,7 @@ void TConstantList::Reset() {
   Constants_.ProtectDigitVariables = false;
   Constants_.ProtectOtherVariables = false;
   Constants_.VerifySyntaxSemantics(InternalConstantsText());
-  if (!Constants_.Error) Constants_.DoVectorOfMathExpressions();
+  if (!Constants_.Failed()) Constants_.DoVectorOfMathExpressions();
   Constants_.ProtectDigitVariables = true;
   Constants_.ProtectOtherVariables = true;
   Host_.ConstantsRecompiled();
@@ -134,7 +134,7 @@ bool TConstantList::CompileConstantsEngine(const std::string& assignments, const
   Constants_.ProtectOtherVariables = false;
   if (names != nullptr) Constants_.VerifySyntaxSemantics(assignments, *names, false);
   else Constants_.VerifySyntaxSemantics(assignments);
-  const bool ok = !Constants_.Error && Constants_.DoVectorOfMathExpressions() != nullptr;
+  const bool ok = !Constants_.Failed() && Constants_.DoVectorOfMathExpressions() != nullptr;
   Constants_.ProtectDigitVariables = true;
   Constants_.ProtectOtherVariables = true;
   Host_.ConstantsRecompiled();
@@ -151,13 +151,13 @@ bool TConstantList::AddConst(int t, const std::string& rawName, const std::strin
   Validation_.ProtectOtherVariables = true;
   const std::string otherNames = JoinedNames(t);
   Validation_.VerifySyntaxSemantics("Null", otherNames, false);
-  if (Validation_.Error) {
+  if (Validation_.Failed()) {
     Ui_.ShowMessage(Validation_.RanOutOfMemory() ? texts::kOutOfMemory
                                                  : texts::kInvalidConstantNamePrefix + otherNames);
     return false;
   }
   if (!Validation_.IsValidIdentName(rawName)) {
-    Ui_.ShowMessage(Validation_.ErrorMessage);
+    Ui_.ShowMessage(Validation_.ErrorMessage());
     return false;
   }
   const std::string name(Trim(rawName));
@@ -165,7 +165,7 @@ bool TConstantList::AddConst(int t, const std::string& rawName, const std::strin
   // which the validation engine does not carry.
   if ((isNew || !EqualsIgnoringCase(name, Rows_[static_cast<std::size_t>(t - 1)].Name)) &&
       !Constants_.IsValidIdentName(name)) {
-    Ui_.ShowMessage(Constants_.ErrorMessage);
+    Ui_.ShowMessage(Constants_.ErrorMessage());
     return false;
   }
   // Descriptions end up in a document line, whose reader splits at these.
@@ -183,7 +183,7 @@ bool TConstantList::AddConst(int t, const std::string& rawName, const std::strin
   const std::string expression = RemoveLineEnds(expressionText);
 
   Validation_.VerifySyntaxSemantics(expression, namesText, false);
-  if (Validation_.Error) {
+  if (Validation_.Failed()) {
     Ui_.ShowMessage(texts::kInvalidExpressionPrefix + expressionText);
     return false;
   }
@@ -198,7 +198,7 @@ bool TConstantList::AddConst(int t, const std::string& rawName, const std::strin
   }
   TValue probe;
   Validation_.DoMathExpression(probe);
-  if (Validation_.Error || probe.IsNull()) {
+  if (Validation_.Failed() || probe.IsNull()) {
     Ui_.ShowMessage(texts::kInvalidExpressionPrefix + expressionText);
     return false;
   }
@@ -216,7 +216,7 @@ bool TConstantList::AddConst(int t, const std::string& rawName, const std::strin
   const std::string assignments = Assignments(names, expressions);
   const std::string invalidAssignment = texts::kInvalidExpressionPrefix + name + "=" + expression;
   Validation_.VerifySyntaxSemantics(assignments, namesText, false);
-  if (Validation_.Error || Validation_.DoVectorOfMathExpressions() == nullptr) {
+  if (Validation_.Failed() || Validation_.DoVectorOfMathExpressions() == nullptr) {
     Ui_.ShowMessage(invalidAssignment);
     return false;
   }
@@ -314,7 +314,7 @@ bool TConstantList::DeleteConsts(const std::string& fromText, const std::string&
     for (int r = end; r < rowCount; ++r) {
       const TConstRec& row = Rows_[static_cast<std::size_t>(r - 1)];
       Validation_.VerifySyntaxSemantics(row.Expression, remainingText, false);
-      if (Validation_.Error && Validation_.ErrorCode == ecUnknownVariable) {
+      if (Validation_.Failed() && Validation_.ErrorCode() == ecUnknownVariable) {
         Ui_.ShowMessage(texts::kCannotDeleteVariableDependecePrefix + row.Name);
         return false;
       }

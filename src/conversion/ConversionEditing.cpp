@@ -332,11 +332,11 @@ std::vector<double> ValuesAt(THelmaxComplexEval& compiled, const std::vector<dou
   values.reserve(xs.size());
   for (const double x : xs) {
     double value = NAN;
-    if (!std::isnan(x) && compiled.ExpressionCount > 0) {
+    if (!std::isnan(x) && compiled.ExpressionCount() > 0) {
       if (variables != nullptr) *(*variables)[0]->Value = TValue::MakeReal(x);
       TValue result;
       compiled.DoMathExpression(result);
-      if (!compiled.Error && result.IsRealLike() && std::isfinite(result.AsReal())) value = result.AsReal();
+      if (!compiled.Failed() && result.IsRealLike() && std::isfinite(result.AsReal())) value = result.AsReal();
     }
     values.push_back(value);
   }
@@ -405,13 +405,13 @@ bool TDefinitionCheck::CheckText(const std::string& text, bool forward) {
     return false;
   }
   Engine_.VerifySyntaxSemantics(text, "x", false);
-  if (Engine_.Error) return false;  // shown by the engine's handler
+  if (Engine_.Failed()) return false;  // shown by the engine's handler
   // The two directions word their findings a little differently.
-  if (!Engine_.LinearExpression) {
+  if (!Engine_.LinearExpression()) {
     Messages_.Show(forward ? texts::kExpressionMustBeLinearSuffix : texts::kExpressionMustBeLinear);
     return false;
   }
-  if (!Engine_.DependsOnVariables) {
+  if (!Engine_.DependsOnVariables()) {
     Messages_.Show(forward ? texts::kExpressionMustContainVariableXSuffix : texts::kExpressionMustContainVariableX);
     return false;
   }

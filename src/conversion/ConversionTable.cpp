@@ -259,17 +259,17 @@ bool TConversionTable::CompileDefinitions() {
         Messages_.ErrorPrefix = prefix;
         THelmaxComplexEval& e = CheckEngine();
         e.VerifySyntaxSemantics(text, "x", false);
-        if (e.Error) {
+        if (e.Failed()) {
           CheckFailed_ = true;
           return false;
         }
         (forward ? there : back) = ValuesAt(e, forward ? xs : there);
         // A finding that does not stop the check: only the first is shown.
         if (warned) continue;
-        if (!e.LinearExpression) {
+        if (!e.LinearExpression()) {
           Ui_.ShowMessage(prefix + texts::kExpressionMustBeLinearSuffix);
           warned = true;
-        } else if (!e.DependsOnVariables) {
+        } else if (!e.DependsOnVariables()) {
           Ui_.ShowMessage(prefix + texts::kExpressionMustContainVariableXSuffix);
           warned = true;
         }
@@ -304,7 +304,7 @@ THelmaxComplexEval* TConversionTable::StepEngine(TUnitCategory& c, std::size_t r
     e.VerifySyntaxSemantics(forward ? d.Forward : d.Backward, "x", false);
     Messages_.ErrorPrefix = formerPrefix;
   }
-  return engine->ExpressionCount == 0 ? nullptr : engine.get();
+  return engine->ExpressionCount() == 0 ? nullptr : engine.get();
 }
 
 void TConversionTable::ComputePaths() {
@@ -353,7 +353,7 @@ bool TConversionTable::ApplyPath(int category, const std::vector<int>& arcs, TVa
     if (const std::vector<TVariable*>* variables = e->Variables()) *(*variables)[0]->Value = value;
     TValue result;
     e->DoMathExpression(result);
-    if (e->Error) return failStep(e->ErrorMessage);
+    if (e->Failed()) return failStep(e->ErrorMessage());
     if (!reportErrors && !keepKind) {
       // Conv works in reals: a currency step gives its amount, anything
       // else fails.

@@ -25,9 +25,9 @@ bool TUnitConversion::Evaluate(const std::string& expression, TValue& value) {
   }
   Messages_.ErrorPrefix.clear();
   Engine_->VerifySyntaxSemantics(RemoveLineEnds(expression), Calc_.ExpressionsVars(), true);
-  if (Engine_->Error) return false;
+  if (Engine_->Failed()) return false;
   Engine_->DoMathExpression(value);
-  return !Engine_->Error;
+  return !Engine_->Failed();
 }
 
 bool TUnitConversion::UnitsChosen(int category, int from, int to) {

@@ -498,7 +498,7 @@ class TTranslator {
       }
       lit("]");
     }
-    if (prime) lit("," + Engine_.DerivativeVariable + "]");
+    if (prime) lit("," + Engine_.DerivativeVariable() + "]");
     for (std::size_t i = pieces.size(); i-- > 0;) stack.push_back(std::move(pieces[i]));
   }
 
@@ -809,7 +809,7 @@ class TTranslator {
 
 std::string THelmaxComplexEval::ToBracketNotation(std::string_view text) const {
   const std::string bracketed = RemoveRedundantParentheses(TBracketer(text).Run());
-  const std::string translated = TTranslator(*this, bracketed).Run(ExpressionCount > 1);
+  const std::string translated = TTranslator(*this, bracketed).Run(ExpressionCount_ > 1);
   return std::string(StripEnclosingParentheses(translated));
 }
 

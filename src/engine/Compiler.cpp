@@ -48,7 +48,7 @@ void RegisterNameList(THelmaxComplexEval& e, std::string_view names) {
     std::size_t comma = names.find(',', pos);
     std::string_view item = names.substr(pos, comma == std::string_view::npos ? std::string_view::npos : comma - pos);
     if (Trim(item).empty() && comma != std::string_view::npos) item = names.substr(pos);
-    if (!e.NameVariable(index, item)) throw TCompileFailure{e.ErrorCode, e.ErrorMessage};
+    if (!e.NameVariable(index, item)) throw TCompileFailure{e.ErrorCode(), e.ErrorMessage()};
     ++index;
     if (comma == std::string_view::npos) break;
     pos = comma + 1;
@@ -59,21 +59,21 @@ void RegisterNameList(THelmaxComplexEval& e, std::string_view names) {
 
 void THelmaxComplexEval::CompileText(std::string_view text, std::string_view names, const TUserVarArray* variables,
                                      bool autoDeclare, bool derivation, std::string_view derivativeVariable) {
-  MathErrorKind = -1;
-  Error = false;
-  ErrorMessage.clear();
+  MathErrorKind_ = -1;
+  Failed_ = false;
+  ErrorMessage_.clear();
   FreeInternal();
   if (derivation) {
     if (!IsValidIdentName(derivativeVariable)) {
-      ErrorMessage = texts::kVerifySyntaxSemanticsRuleInvalidDerivativeVariableName + ErrorMessage;
-      ErrorCode = ecDerivativeVariable;
-      Error = true;
+      ErrorMessage_ = texts::kVerifySyntaxSemanticsRuleInvalidDerivativeVariableName + ErrorMessage_;
+      ErrorCode_ = ecDerivativeVariable;
+      Failed_ = true;
       FireParseError();
       return;
     }
-    DerivationMode = true;
+    DerivationMode_ = true;
     // The name as the identifier check reads it: (X) is x.
-    DerivativeVariable = ToLowerAscii(StripEnclosingParentheses(Trim(derivativeVariable)));
+    DerivativeVariable_ = ToLowerAscii(StripEnclosingParentheses(Trim(derivativeVariable)));
   }
   try {
     if (CompileMode_ == TCompileMode::NameList) {
@@ -84,17 +84,17 @@ void THelmaxComplexEval::CompileText(std::string_view text, std::string_view nam
       for (std::size_t k = 0; k < variables->size(); ++k) {
         const TUserVarRec& v = (*variables)[k];
         if (!NameSharedVariable(static_cast<int>(k) + 1, v.Name, v.Protected != 0, v.Value)) {
-          if (!failed) firstCode = ErrorCode;
+          if (!failed) firstCode = ErrorCode_;
           failed = true;
         }
       }
-      if (failed) throw TCompileFailure{firstCode, ErrorMessage};
+      if (failed) throw TCompileFailure{firstCode, ErrorMessage_};
     }
-    Error = false;
+    Failed_ = false;
     if (autoDeclare) CompileMode_ = TCompileMode::AutoDeclare;
 
-    if (!Scratch_) Scratch_ = std::make_shared<TCompileScratch>();
-    TCompiler c(*this, *Scratch_);
+    if (!In_->Scratch) In_->Scratch = std::make_shared<TCompileScratch>();
+    TCompiler c(*this, *In_->Scratch);
     std::size_t operatorCount = 0;
     if (!NormalisePlainText(text, c.Text, c.Tokens, operatorCount)) {
       if (TPassError err = CheckParentheses(text)) throw TCompileFailure{err.Code, err.Message, err.Position};
@@ -105,62 +105,62 @@ void THelmaxComplexEval::CompileText(std::string_view text, std::string_view nam
       for (char& ch : c.Text) ch = LowerAscii(ch);
       if (TPassError err = Tokenize(c.Text, c.Tokens)) throw TCompileFailure{err.Code, err.Message};
     }
-    Instructions_.reserve(operatorCount + 1);
+    In_->Program.Instructions.reserve(operatorCount + 1);
     c.SharedShapes.Reset(operatorCount + 1);
     c.SharedLeaves.Reset((c.Tokens.size() - operatorCount) / 2 + 1);
-    if (DerivationMode) c.StartDerivation();
+    if (DerivationMode_) c.StartDerivation();
 
     const std::int32_t top = c.Run();
 
-    for (const TRunTimeFunction& f : RunTimeFunctions_)
+    for (const TRunTimeFunction& f : In_->Program.RunTimeFunctions)
       if (f.Params == nullptr)
         throw TCompileFailure{ecFunctionNotDefined,
                               texts::kVerifySyntaxSemanticsRuleFunctionWasNotImplimentedPrefix + f.Name};
 
     const TRec& t = c.R(top);
-    Results = t.Cells;
-    ExpressionCount = t.Count;
-    DependsOnVariables = t.RunTime;
-    InvariantExpression = t.Invariant;
-    ProtectedExpression = t.NotAssignable;
-    MainProgram_ = c.Materialize(t.Prog);
-    MathExpressionString = OriginalMathExpressionString_ ? std::string(text) : TidySigns(c.Render(top));
-    if (DerivationMode) DerivativeString = c.FinalDerivative(top);
-    Error = false;
-    ErrorCode = 0;
-    ErrorMessage.clear();
+    Results_ = t.Cells;
+    ExpressionCount_ = t.Count;
+    DependsOnVariables_ = t.RunTime;
+    InvariantExpression_ = t.Invariant;
+    ProtectedExpression_ = t.NotAssignable;
+    In_->Program.MainProgram = c.Materialize(t.Prog);
+    MathExpressionString_ = OriginalMathExpressionString_ ? std::string(text) : TidySigns(c.Render(top));
+    if (DerivationMode_) DerivativeString_ = c.FinalDerivative(top);
+    Failed_ = false;
+    ErrorCode_ = 0;
+    ErrorMessage_.clear();
   } catch (TCompileFailure& f) {
-    const std::int32_t kind = MathErrorKind;
+    const std::int32_t kind = MathErrorKind_;
     FreeInternal();
-    MathErrorKind = kind;
-    Error = true;
-    ErrorMessage = std::move(f.Message);  // (no allocation here)
-    ErrorCode = f.Code != 0 ? f.Code : ecInvalidExpression;
+    MathErrorKind_ = kind;
+    Failed_ = true;
+    ErrorMessage_ = std::move(f.Message);  // (no allocation here)
+    ErrorCode_ = f.Code != 0 ? f.Code : ecInvalidExpression;
     ErrorPosition_ = f.Position;
     FireParseError();
   } catch (const std::bad_alloc&) {
     FreeInternal();
     // The working storage may be half updated: the next compile starts
     // from fresh storage (engines that share it keep theirs).
-    Scratch_.reset();
-    Error = true;
-    MathErrorKind = 0;
-    ErrorCode = ecOutOfMemory;
-    ErrorMessage.clear();
+    In_->Scratch.reset();
+    Failed_ = true;
+    MathErrorKind_ = 0;
+    ErrorCode_ = ecOutOfMemory;
+    ErrorMessage_.clear();
     try {
-      ErrorMessage = "VerifySyntaxSemanticsRule-> OUT OF MEMORY";
+      ErrorMessage_ = "VerifySyntaxSemanticsRule-> OUT OF MEMORY";
     } catch (const std::bad_alloc&) {
       // The code says it.
     }
     FireParseError();
   }
-  if (Scratch_) Scratch_->Trim();
+  if (In_->Scratch) In_->Scratch->Trim();
   TrimStorage();
 }
 
 void THelmaxComplexEval::ShareCompileStorage(THelmaxComplexEval& other) {
-  if (!other.Scratch_) other.Scratch_ = std::make_shared<TCompileScratch>();
-  Scratch_ = other.Scratch_;
+  if (!other.In_->Scratch) other.In_->Scratch = std::make_shared<TCompileScratch>();
+  In_->Scratch = other.In_->Scratch;
 }
 
 }  // namespace helmax

@@ -6,7 +6,7 @@
 namespace helmax {
 
 std::int32_t TCompiler::ControlRecord(TRec r, std::int32_t instr, TValue* result) {
-  E.LinearExpression = false;
+  E.LinearExpression_ = false;
   r.Cells = OneCell(result);
   r.RunTime = true;
   r.Invariant = false;
@@ -23,7 +23,7 @@ std::int32_t TCompiler::If(TRec r, std::int32_t number, const std::string& name,
   if (known) {
     const TValue& cond = *R(items[0]).Cells[0];
     if (cond.Kind != TValueKind::Boolean) {
-      E.MathErrorKind = 0;
+      E.MathErrorKind_ = 0;
       Fail(number, DomainMessage(name, texts::kIncorrectBooleanType));
     }
     if (cond.Bool) return Constant(*R(items[1]).Cells[0], r);
@@ -40,15 +40,15 @@ std::int32_t TCompiler::If(TRec r, std::int32_t number, const std::string& name,
   rec.Then = Materialize(R(items[1]).Prog);
   if (items.size() == 3) rec.Else = Materialize(R(items[2]).Prog);
   rec.Cells = CellsOf({&rec.Condition, &rec.Then, &rec.Else});
-  E.IfRecords_.push_back(std::move(rec));
-  SetControlIndex(instr, static_cast<std::int32_t>(E.IfRecords_.size() - 1));
+  E.In_->Program.IfRecords.push_back(std::move(rec));
+  SetControlIndex(instr, static_cast<std::int32_t>(E.In_->Program.IfRecords.size() - 1));
   return ControlRecord(r, instr, result);
 }
 
 std::int32_t TCompiler::While(TRec r, std::int32_t number, const std::string& name) {
   const std::vector<std::int32_t> items = Items(r.A);
   if (R(items[0]).Invariant || R(items[1]).Invariant) {
-    E.MathErrorKind = 0;
+    E.MathErrorKind_ = 0;
     Fail(number, DomainMessage(name, texts::kWhileLoopIsUnutility));
   }
   TValue* result = E.NewCell();
@@ -58,8 +58,8 @@ std::int32_t TCompiler::While(TRec r, std::int32_t number, const std::string& na
   rec.Test = Materialize(R(items[0]).Prog);
   rec.Body = Materialize(R(items[1]).Prog);
   rec.Cells = CellsOf({&rec.Test, &rec.Body});
-  E.WhileRecords_.push_back(std::move(rec));
-  SetControlIndex(instr, static_cast<std::int32_t>(E.WhileRecords_.size() - 1));
+  E.In_->Program.WhileRecords.push_back(std::move(rec));
+  SetControlIndex(instr, static_cast<std::int32_t>(E.In_->Program.WhileRecords.size() - 1));
   return ControlRecord(r, instr, result);
 }
 

@@ -27,7 +27,7 @@ void TCompiler::StartDerivation() {
     case TNode::Leaf: {
       const std::string_view token = RecText(r);
       d.Text = r.ExpNumber ? t.Join({"(", token, ")"}) : t.Literal(token);
-      d.NamesVariable = token == E.DerivativeVariable;
+      d.NamesVariable = token == E.DerivativeVariable_;
       d.NamesTarget = Targets.count(token) != 0;
       if (r.Variable < 0) d.Derivative = ConstantDerivative(r);
       else if (!d.NamesTarget) d.Derivative = t.Literal(d.NamesVariable ? "1" : "0");
@@ -71,7 +71,7 @@ void TCompiler::StartDerivation() {
         d.Text = t.Join(parts, true);
         CopyFlags(d, D(r.A));
       }
-      d.NamesVariable = d.NamesVariable || name == E.DerivativeVariable;
+      d.NamesVariable = d.NamesVariable || name == E.DerivativeVariable_;
       d.NamesTarget = d.NamesTarget || Targets.count(name) != 0;
       d.CallsRunTimeFunction = d.CallsRunTimeFunction || r.Code >= opFirstExternal + E.ExternalFunctionCount();
       d.Derivative = CallDerivative(r);
@@ -161,7 +161,7 @@ TDText TCompiler::CallDerivative(const TRec& r) {
   }
   const int e = E.ExternalFunctionCount();
   if (code < opFirstExternal + e) {
-    const TUserFuncRec& f = E.UserFunctions_[static_cast<std::size_t>(code - opFirstExternal)];
+    const TUserFuncRec& f = E.In_->UserFunctions[static_cast<std::size_t>(code - opFirstExternal)];
     if (f.ArgCount == kVolatileNoArguments) return ConstantDerivative(r);
     if (folded) {
       for (std::int32_t item : items)

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "DerivativeRules.h"
+#include "EngineInsides.h"
 #include "FixedTexts.h"
 #include "HelmaxComplexEval.h"
 #include "Operations.h"
@@ -374,22 +375,18 @@ struct TCompiler {
 
   TCompileScratch& Scratch;
 
+  // The compiler works in the scratch's storage, taken over for the compile
+  // and handed back at its end, so that its capacity serves the next one.
   explicit TCompiler(THelmaxComplexEval& engine, TCompileScratch& scratch) : E(engine), Scratch(scratch) {
-    Text.swap(Scratch.Text);
-    Tokens.swap(Scratch.Tokens);
-    Recs.swap(Scratch.Recs);
-    ItemPool.swap(Scratch.ItemPool);
-    Pieces.swap(Scratch.Pieces);
-    SharedShapes.Swap(Scratch.SharedShapes);
-    SharedLeaves.Swap(Scratch.SharedLeaves);
-    Derived.swap(Scratch.Derived);
+    SwapStorage();
     Text.clear();
     Tokens.clear();
     Recs.clear();
     ItemPool.clear();
     Pieces.clear();
   }
-  ~TCompiler() {
+  ~TCompiler() { SwapStorage(); }
+  void SwapStorage() {
     Text.swap(Scratch.Text);
     Tokens.swap(Scratch.Tokens);
     Recs.swap(Scratch.Recs);
@@ -452,8 +449,8 @@ struct TCompiler {
     ins.Result = result;
     ins.Count = static_cast<std::int32_t>(count);
     ins.Code = code;
-    E.Instructions_.push_back(ins);
-    return static_cast<std::int32_t>(E.Instructions_.size());
+    E.In_->Program.Instructions.push_back(ins);
+    return static_cast<std::int32_t>(E.In_->Program.Instructions.size());
   }
 
   std::int32_t Piece(std::int32_t instr) {
@@ -463,7 +460,7 @@ struct TCompiler {
     // The equivalence test's stability check: a step after every
     // instruction that can perturb what it wrote (an assignment's target
     // too).
-    const TInstruction ins = E.Instructions_[static_cast<std::size_t>(instr - 1)];
+    const TInstruction ins = E.In_->Program.Instructions[static_cast<std::size_t>(instr - 1)];
     if (ins.Code == opDefine) return piece;
     std::int32_t step;
     if (ins.Code == opAssign) step = Emit(opPerturbResult, {ins.Result, ins.Operands[0]}, ins.Result);
@@ -486,7 +483,8 @@ struct TCompiler {
     for (const TProgram* p : programs) n += p->size();
     cells.reserve(n);
     for (const TProgram* p : programs)
-      for (std::int32_t number : *p) cells.push_back(E.Instructions_[static_cast<std::size_t>(number - 1)].Result);
+      for (std::int32_t number : *p)
+        cells.push_back(E.In_->Program.Instructions[static_cast<std::size_t>(number - 1)].Result);
     return cells;
   }
 
@@ -582,7 +580,7 @@ struct TCompiler {
   }
 
   std::int32_t VariableRecord(int index, const TToken& tok) {
-    const TVariable& v = *E.Variables_[static_cast<std::size_t>(index)];
+    const TVariable& v = *E.In_->Variables[static_cast<std::size_t>(index)];
     TRec r;
     r.Node = TNode::Leaf;
     SetLeafText(r, tok);
@@ -601,8 +599,8 @@ struct TCompiler {
   std::int32_t FindFunction(std::string_view name) const {
     if (int code = FindBuiltin(name); code != 0) return code;
     const std::string key = ToLowerAscii(name);
-    if (auto it = E.ExternalIndex_.find(key); it != E.ExternalIndex_.end()) return opFirstExternal + it->second;
-    if (auto it = E.RunTimeFunctionIndex_.find(key); it != E.RunTimeFunctionIndex_.end())
+    if (auto it = E.In_->ExternalIndex.find(key); it != E.In_->ExternalIndex.end()) return opFirstExternal + it->second;
+    if (auto it = E.In_->RunTimeFunctionIndex.find(key); it != E.In_->RunTimeFunctionIndex.end())
       return opFirstExternal + E.ExternalFunctionCount() + it->second;
     return 0;
   }
@@ -623,7 +621,7 @@ struct TCompiler {
         ArithOp(OperatorCode(op), a, b, out);
       }
     } catch (const EHelmaxMathError& m) {
-      E.MathErrorKind = m.Kind;
+      E.MathErrorKind_ = m.Kind;
       const auto [left, right, group] = texts();
       FailInReduction(FoldErrorCode(op),
                       texts::kExceptieExprConstPrefix + MathErrorKindText(m.Kind) + " : " + ValueToText(a) + " " + op +
@@ -632,7 +630,7 @@ struct TCompiler {
     } catch (const std::bad_alloc&) {
       throw;  // the compile's own out-of-memory failure
     } catch (const std::exception& ex) {
-      E.MathErrorKind = 0;
+      E.MathErrorKind_ = 0;
       const auto [left, right, group] = texts();
       FailInReduction(0, texts::kEvalExpresExceptionErrorOnPrefix + left + " " + op + " " + right + " : " + ex.what(),
                       group);
@@ -700,7 +698,7 @@ struct TCompiler {
       call();
     } catch (const EHelmaxMathError& m) {
       const std::string name = E.FunctionName(code);
-      E.MathErrorKind = m.Kind;
+      E.MathErrorKind_ = m.Kind;
       std::string text = texts::kExceptieFunctiePrefix + MathErrorKindText(m.Kind) + " : " + name + "( ";
       if (arg >= 0) {
         const TRec& a = R(arg);
@@ -714,10 +712,10 @@ struct TCompiler {
     } catch (const std::bad_alloc&) {
       throw;  // the compile's own out-of-memory failure
     } catch (const std::exception& ex) {
-      E.MathErrorKind = 0;
+      E.MathErrorKind_ = 0;
       Fail(number, DomainMessage(E.FunctionName(code), ex.what()));
     } catch (...) {
-      E.MathErrorKind = 0;
+      E.MathErrorKind_ = 0;
       Fail(number, DomainMessage(E.FunctionName(code), texts::kUnknownException));
     }
   }
@@ -725,12 +723,13 @@ struct TCompiler {
   std::int32_t EmitCall(TRec r);
 
   void SetControlIndex(std::int32_t instr, std::int32_t index) {
-    if (E.ControlIndex_.size() <= static_cast<std::size_t>(instr)) E.ControlIndex_.resize(instr + 1, -1);
-    E.ControlIndex_[static_cast<std::size_t>(instr)] = index;
+    if (E.In_->Program.ControlIndex.size() <= static_cast<std::size_t>(instr))
+      E.In_->Program.ControlIndex.resize(instr + 1, -1);
+    E.In_->Program.ControlIndex[static_cast<std::size_t>(instr)] = index;
   }
 
-  // Record of an if or while instruction: its program is the instruction
-  // alone, since the argument programs run inside it.
+  // Record of an if, while or run-time definition instruction: its program
+  // is the instruction alone, since the argument programs run inside it.
   std::int32_t ControlRecord(TRec r, std::int32_t instr, TValue* result);
 
   static std::string DomainMessage(const std::string& name, const std::string& message);

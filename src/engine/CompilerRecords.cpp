@@ -141,8 +141,8 @@ std::int32_t TCompiler::Leaf(const TToken& tok, std::uint32_t hash) {
   }
   if (E.CompileMode_ == TCompileMode::AutoDeclare) {
     if (!E.NameVariable(E.VariableCount() + 1, text)) {
-      E.Error = false;
-      FailInReduction(E.ErrorCode, E.ErrorMessage, std::string(text));
+      E.Failed_ = false;
+      FailInReduction(E.ErrorCode_, E.ErrorMessage_, std::string(text));
     }
     return RememberLeaf(hash, VariableRecord(E.VariableCount() - 1, tok));
   }

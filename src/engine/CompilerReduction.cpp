@@ -81,7 +81,8 @@ std::int32_t TCompiler::Binary(char op, std::int32_t l, std::int32_t rr) {
   } else {
     instr = Emit(static_cast<std::uint16_t>(OperatorCode(op)), {lr.Cells[0], rrec.Cells[0]}, result);
   }
-  if ((op == '*' && lr.RunTime && rrec.RunTime) || (op == '/' && rrec.RunTime) || op == '^') E.LinearExpression = false;
+  if ((op == '*' && lr.RunTime && rrec.RunTime) || (op == '/' && rrec.RunTime) || op == '^')
+    E.LinearExpression_ = false;
   r.Cells = OneCell(result);
   r.RunTime = true;
   r.Prog = Concat(Concat(lr.Prog, rrec.Prog), Piece(instr));
@@ -100,7 +101,7 @@ std::int32_t TCompiler::Assign(TRec r) {
   }
   TValue* result = E.NewCell();
   const std::int32_t instr = Emit(opAssign, {target.Cells[0], value.Cells[0]}, result);
-  E.LinearExpression = false;
+  E.LinearExpression_ = false;
   r.Cells = OneCell(result);
   r.RunTime = true;
   r.Prog = Concat(Concat(target.Prog, value.Prog), Piece(instr));
@@ -120,8 +121,8 @@ std::int32_t TCompiler::Define(TRec r) {
   const int e = E.ExternalFunctionCount();
   if (head.Code < opFirstExternal + e) fail(ecProtected, "PROTECTED EXPRESSION ON ~: " + headText);
   const std::size_t index = static_cast<std::size_t>(head.Code - opFirstExternal - e);
-  if (index >= E.RunTimeFunctions_.size()) fail(ecInvalidExpression, "PROGRAMING ERROR ON ~ : " + headText);
-  TRunTimeFunction& f = E.RunTimeFunctions_[index];
+  if (index >= E.In_->Program.RunTimeFunctions.size()) fail(ecInvalidExpression, "PROGRAMING ERROR ON ~ : " + headText);
+  TRunTimeFunction& f = E.In_->Program.RunTimeFunctions[index];
   if (f.Params != nullptr) fail(ecFunctionDefined, "THIS FUNCTION WAS DEFINED ON ~ : " + headText);
   const std::vector<std::int32_t> args = Items(head.A);
   if (static_cast<std::int32_t>(args.size()) != f.ParamCount)
@@ -144,22 +145,17 @@ std::int32_t TCompiler::Define(TRec r) {
   f.BodyIf = -1;
   if (f.Body.size() == 1) {
     const auto number = static_cast<std::size_t>(f.Body[0]);
-    if (E.Instructions_[number - 1].Code == opIf) f.BodyIf = E.ControlIndex_[number];
+    if (E.In_->Program.Instructions[number - 1].Code == opIf) f.BodyIf = E.In_->Program.ControlIndex[number];
   }
   if (f.BodyIf >= 0) {
-    const TCellList& ifCells = E.IfRecords_[static_cast<std::size_t>(f.BodyIf)].Cells;
+    const TCellList& ifCells = E.In_->Program.IfRecords[static_cast<std::size_t>(f.BodyIf)].Cells;
     f.BodyCells.insert(f.BodyCells.end(), ifCells.begin(), ifCells.end());
   }
   f.Definition = Render(r.A) + "~" + Render(r.B);
 
   TValue* result = E.NewCell();
   const std::int32_t instr = Emit(opDefine, {head.Cells[0], body.Cells[0]}, result);
-  E.LinearExpression = false;
-  r.Cells = OneCell(result);
-  r.RunTime = true;
-  r.Invariant = false;
-  r.Prog = Piece(instr);
-  return AddRec(r);
+  return ControlRecord(r, instr, result);
 }
 
 std::int32_t TCompiler::Apply(const TToken& name, std::int32_t arg) {
@@ -174,9 +170,10 @@ std::int32_t TCompiler::Apply(const TToken& name, std::int32_t arg) {
     TRunTimeFunction f;
     f.Name = std::string(text);
     f.ParamCount = R(arg).Count;
-    E.RunTimeFunctionIndex_.emplace(ToLowerAscii(text), static_cast<int>(E.RunTimeFunctions_.size()));
-    E.RunTimeFunctions_.push_back(std::move(f));
-    code = opFirstExternal + E.ExternalFunctionCount() + static_cast<std::int32_t>(E.RunTimeFunctions_.size()) - 1;
+    E.In_->RunTimeFunctionIndex.emplace(ToLowerAscii(text), static_cast<int>(E.In_->Program.RunTimeFunctions.size()));
+    E.In_->Program.RunTimeFunctions.push_back(std::move(f));
+    code = opFirstExternal + E.ExternalFunctionCount() +
+           static_cast<std::int32_t>(E.In_->Program.RunTimeFunctions.size()) - 1;
   }
   const TShapeKey key{kTagCall | static_cast<std::uint32_t>(code), arg, 0};
   return Remember(key, CompileCall(code, arg, name.Pos, name.Len));
@@ -226,13 +223,13 @@ std::int32_t TCompiler::CompileCall(std::int32_t code, std::int32_t arg, std::ui
     }
     if (known && code != opBk) {
       TValue out;
-      FoldFunction(code, number, arg, [&] { EvalBuiltin(code, R(arg).Cells, count, out, E.RandomEngine()); });
+      FoldFunction(code, number, arg, [&] { EvalBuiltin(code, R(arg).Cells, count, out, E.In_->RandomEngine()); });
       return Constant(out, r);
     }
     return EmitCall(r);
   }
   if (code < opFirstExternal + e) {
-    const TUserFuncRec& f = E.UserFunctions_[static_cast<std::size_t>(code - opFirstExternal)];
+    const TUserFuncRec& f = E.In_->UserFunctions[static_cast<std::size_t>(code - opFirstExternal)];
     const bool countOk = f.ArgCount <= kConstantFunction     ? count == 0
                          : f.ArgCount == kOneOrMoreArguments ? count >= 1
                                                              : count == f.ArgCount;
@@ -256,7 +253,7 @@ std::int32_t TCompiler::CompileCall(std::int32_t code, std::int32_t arg, std::ui
     return EmitCall(r);
   }
   // Run-time function: always called at run time.
-  TRunTimeFunction& f = E.RunTimeFunctions_[static_cast<std::size_t>(code - opFirstExternal - e)];
+  TRunTimeFunction& f = E.In_->Program.RunTimeFunctions[static_cast<std::size_t>(code - opFirstExternal - e)];
   if (count != f.ParamCount) Fail(number, ArgumentCountMessage(code));
   r.Invariant = false;
   const std::int32_t id = EmitCall(r);
@@ -273,7 +270,7 @@ std::int32_t TCompiler::RationalPowerCall(TRec r, std::int32_t number, bool know
   }
   TValue* result = E.NewCell();
   const std::int32_t instr = Emit(opPower, {base, p, q}, result);
-  E.LinearExpression = false;
+  E.LinearExpression_ = false;
   r.Cells = OneCell(result);
   r.RunTime = true;
   r.Prog = Concat(R(r.A).Prog, Piece(instr));
@@ -285,7 +282,7 @@ std::int32_t TCompiler::EmitCall(TRec r) {
   const std::int32_t instr =
       r.A >= 0 ? Emit(static_cast<std::uint16_t>(r.Code), R(r.A).Cells, static_cast<std::size_t>(R(r.A).Count), result)
                : Emit(static_cast<std::uint16_t>(r.Code), nullptr, 0, result);
-  E.LinearExpression = false;
+  E.LinearExpression_ = false;
   r.Cells = OneCell(result);
   r.RunTime = true;
   LastCall = instr;

@@ -2,6 +2,7 @@
 #include <chrono>
 #include <string>
 
+#include "EngineInsides.h"
 #include "FixedTexts.h"
 #include "HelmaxComplexEval.h"
 #include "Operations.h"
@@ -14,10 +15,10 @@ namespace {
 constexpr int kMaxExternalFunctions = 65535 - opLastBuiltin;  // 65431
 }  // namespace
 
-THelmaxComplexEval::THelmaxComplexEval() = default;
+THelmaxComplexEval::THelmaxComplexEval() : In_(std::make_unique<TEngineInsides>()) {}
 
-void THelmaxComplexEval::MakeRandomEngine() {
-  Random_ = std::make_unique<std::mt19937_64>(
+void TEngineInsides::MakeRandomEngine() {
+  Random = std::make_unique<std::mt19937_64>(
       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
       static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(this)));
 }
@@ -27,22 +28,22 @@ THelmaxComplexEval::THelmaxComplexEval(const TUserFuncArray& functions) : THelma
 }
 
 THelmaxComplexEval::~THelmaxComplexEval() {
-  Error = false;
-  ErrorMessage.clear();
+  Failed_ = false;
+  ErrorMessage_.clear();
   FreeInternal();
-  UserFunctions_.clear();
-  ExternalIndex_.clear();
+  In_->UserFunctions.clear();
+  In_->ExternalIndex.clear();
 }
 
 void THelmaxComplexEval::InitFunctions(const TUserFuncArray& functions) {
   if (functions.size() > static_cast<std::size_t>(kMaxExternalFunctions)) {
-    Error = true;
-    ErrorMessage = texts::kCreateFunctionNumberMustBeLessThanPrefix + std::to_string(kMaxExternalFunctions);
-    ErrorCode = ecTooManyFunctions;
+    Failed_ = true;
+    ErrorMessage_ = texts::kCreateFunctionNumberMustBeLessThanPrefix + std::to_string(kMaxExternalFunctions);
+    ErrorCode_ = ecTooManyFunctions;
     return;
   }
-  UserFunctions_.clear();
-  UserFunctions_.reserve(functions.size());
+  In_->UserFunctions.clear();
+  In_->UserFunctions.reserve(functions.size());
   for (const TUserFuncRec& f : functions) {
     bool hasAddress = false;
     switch (f.Kind) {
@@ -53,24 +54,24 @@ void THelmaxComplexEval::InitFunctions(const TUserFuncArray& functions) {
       default: hasAddress = false;
     }
     if (!hasAddress) {
-      Error = true;
-      ErrorMessage = texts::kCreateFunctionAddressCannotBeNilPrefix + f.Name;
-      ErrorCode = ecFunctionWithoutAddress;
-      UserFunctions_.clear();
-      ExternalIndex_.clear();
+      Failed_ = true;
+      ErrorMessage_ = texts::kCreateFunctionAddressCannotBeNilPrefix + f.Name;
+      ErrorCode_ = ecFunctionWithoutAddress;
+      In_->UserFunctions.clear();
+      In_->ExternalIndex.clear();
       return;
     }
     if (!IsValidIdentName(f.Name)) {
-      Error = true;
-      UserFunctions_.clear();
-      ExternalIndex_.clear();
+      Failed_ = true;
+      In_->UserFunctions.clear();
+      In_->ExternalIndex.clear();
       return;
     }
     TUserFuncRec copy = f;
     copy.Name = std::string(Trim(f.Name));
     copy.Tag = 0;
-    ExternalIndex_.emplace(ToLowerAscii(copy.Name), static_cast<int>(UserFunctions_.size()));
-    UserFunctions_.push_back(std::move(copy));
+    In_->ExternalIndex.emplace(ToLowerAscii(copy.Name), static_cast<int>(In_->UserFunctions.size()));
+    In_->UserFunctions.push_back(std::move(copy));
   }
 }
 
@@ -80,8 +81,8 @@ std::string THelmaxComplexEval::TypeBanner() { return texts::kComplexDoubleCurre
 
 void THelmaxComplexEval::SetOriginalMathExpressionString(bool v) {
   OriginalMathExpressionString_ = v;
-  MathExpressionString.clear();
-  DerivativeString.clear();
+  MathExpressionString_.clear();
+  DerivativeString_.clear();
 }
 
 void THelmaxComplexEval::SetCurrencyNumbers(bool v) {
@@ -94,8 +95,8 @@ void THelmaxComplexEval::SetCurrencyNumbers(bool v) {
 bool THelmaxComplexEval::IsValidIdentName(std::string_view rawName) {
   std::string name = ToLowerAscii(StripEnclosingParentheses(Trim(rawName)));
   auto fail = [&](int code, std::string message) {
-    ErrorCode = code;
-    ErrorMessage = std::move(message);
+    ErrorCode_ = code;
+    ErrorMessage_ = std::move(message);
     return false;
   };
   if (name.empty()) return fail(ecEmptyIdentifier, texts::kIsValidIdentNameIdentifierNameCannotBeEmpty);
@@ -107,26 +108,26 @@ bool THelmaxComplexEval::IsValidIdentName(std::string_view rawName) {
     return fail(ecReservedName, texts::kIsValidIdentNameIdentifierCannotBeAReservedNamePrefix + name);
   if (FindVariable(name) >= 0)
     return fail(ecNameExists, texts::kIsValidIdentNameIdentifierNameAlreadyExistPrefix + name);
-  if (ExternalIndex_.count(name) != 0 || RunTimeFunctionIndex_.count(name) != 0)
+  if (In_->ExternalIndex.count(name) != 0 || In_->RunTimeFunctionIndex.count(name) != 0)
     return fail(ecDuplicateName, texts::kIsValidIdentNameDublicatingUserIdentifierNamePrefix + name);
   return true;
 }
 
 int THelmaxComplexEval::FindVariable(std::string_view lowerName) const {
-  auto it = VariableIndex_.find(std::string(lowerName));
-  return it == VariableIndex_.end() ? -1 : it->second;
+  auto it = In_->VariableIndex.find(std::string(lowerName));
+  return it == In_->VariableIndex.end() ? -1 : it->second;
 }
 
 bool THelmaxComplexEval::AddOrRenameVariable(const char* op, int index, std::string_view name, bool trimName,
                                              bool isProtected, bool useProtectedArg, TValue* cell) {
-  ErrorMessage.clear();
-  Error = !IsValidIdentName(name);
-  if (Error) return false;
+  ErrorMessage_.clear();
+  Failed_ = !IsValidIdentName(name);
+  if (Failed_) return false;
   const int count = VariableCount();
   std::string stored = trimName ? std::string(Trim(name)) : std::string(name);
   std::string key = ToLowerAscii(Trim(name));
   if (index == count + 1) {
-    TVariable& rec = VariableStore_.emplace_back();
+    TVariable& rec = In_->VariableStore.emplace_back();
     rec.Name = std::move(stored);
     if (cell != nullptr) {
       rec.Value = cell;
@@ -142,21 +143,21 @@ bool THelmaxComplexEval::AddOrRenameVariable(const char* op, int index, std::str
       const bool digit = last >= '0' && last <= '9';
       rec.Protected = (digit ? ProtectDigitVariables : ProtectOtherVariables) ? 1 : 0;
     }
-    Variables_.push_back(&rec);
-    VariableIndex_.emplace(std::move(key), count);
+    In_->Variables.push_back(&rec);
+    In_->VariableIndex.emplace(std::move(key), count);
     return true;
   }
   if (index >= 1 && index <= count) {
-    TVariable& rec = *Variables_[static_cast<std::size_t>(index - 1)];
-    VariableIndex_.erase(ToLowerAscii(Trim(rec.Name)));
+    TVariable& rec = *In_->Variables[static_cast<std::size_t>(index - 1)];
+    In_->VariableIndex.erase(ToLowerAscii(Trim(rec.Name)));
     rec.Name = std::move(stored);
     *rec.Value = TValue();
-    VariableIndex_.emplace(std::move(key), index - 1);
+    In_->VariableIndex.emplace(std::move(key), index - 1);
     return true;
   }
-  Error = true;
-  if (count == 0) ErrorMessage = std::string(op) + "-> NO VARIABLES EXIST";
-  else ErrorMessage = std::string(op) + "-> VARIABLE INDEX MUST BE BETWEEN 1 AND " + std::to_string(count + 1);
+  Failed_ = true;
+  if (count == 0) ErrorMessage_ = std::string(op) + "-> NO VARIABLES EXIST";
+  else ErrorMessage_ = std::string(op) + "-> VARIABLE INDEX MUST BE BETWEEN 1 AND " + std::to_string(count + 1);
   return false;
 }
 
@@ -172,49 +173,49 @@ bool THelmaxComplexEval::NameSharedVariable(int index, std::string_view name, bo
 
 void THelmaxComplexEval::FreeInternal() {
   ErrorPosition_ = std::string::npos;
-  FunctionStack_.clear();
-  FunctionStackTop_ = 0;
-  MainProgram_.clear();
-  WhileRecords_.clear();
-  IfRecords_.clear();
-  RunTimeFunctions_.clear();
-  RunTimeFunctionIndex_.clear();
-  ControlIndex_.clear();
-  Variables_.clear();
-  VariableStore_.clear();
-  VariableIndex_.clear();
-  CompiledCells_.Reset();
-  OperandArrays_.Reset();
-  Instructions_.clear();
+  In_->FunctionStack.clear();
+  In_->FunctionStackTop = 0;
+  In_->Program.MainProgram.clear();
+  In_->Program.WhileRecords.clear();
+  In_->Program.IfRecords.clear();
+  In_->Program.RunTimeFunctions.clear();
+  In_->RunTimeFunctionIndex.clear();
+  In_->Program.ControlIndex.clear();
+  In_->Variables.clear();
+  In_->VariableStore.clear();
+  In_->VariableIndex.clear();
+  In_->CompiledCells.Reset();
+  In_->OperandArrays.Reset();
+  In_->Program.Instructions.clear();
   ForgetFastProgram();
   RunDepth_ = 0;
   FailedStatement_ = -1;
-  ErrorCode = 0;
-  ExpressionCount = 0;
-  Results = nullptr;
-  DerivativeString.clear();
-  DerivativeVariable.clear();
-  DerivationMode = false;
-  MathExpressionString.clear();
-  LinearExpression = true;
-  DependsOnVariables = false;
-  InvariantExpression = false;
-  ProtectedExpression = false;
+  ErrorCode_ = 0;
+  ExpressionCount_ = 0;
+  Results_ = nullptr;
+  DerivativeString_.clear();
+  DerivativeVariable_.clear();
+  DerivationMode_ = false;
+  MathExpressionString_.clear();
+  LinearExpression_ = true;
+  DependsOnVariables_ = false;
+  InvariantExpression_ = false;
+  ProtectedExpression_ = false;
 }
 
 void THelmaxComplexEval::TrimStorage() {
-  ShrinkIfOversized(Instructions_);
-  ShrinkIfOversized(MainProgram_);
-  ShrinkIfOversized(ControlIndex_);
-  ShrinkIfOversized(FunctionStack_);
-  CompiledCells_.Trim();
-  OperandArrays_.Trim();
-  if (VariableIndex_.bucket_count() > 4 * VariableIndex_.size() + 1024) VariableIndex_.rehash(0);
+  ShrinkIfOversized(In_->Program.Instructions);
+  ShrinkIfOversized(In_->Program.MainProgram);
+  ShrinkIfOversized(In_->Program.ControlIndex);
+  ShrinkIfOversized(In_->FunctionStack);
+  In_->CompiledCells.Trim();
+  In_->OperandArrays.Trim();
+  if (In_->VariableIndex.bucket_count() > 4 * In_->VariableIndex.size() + 1024) In_->VariableIndex.rehash(0);
 }
 
 void THelmaxComplexEval::Free() {
-  Error = false;
-  ErrorMessage.clear();
+  Failed_ = false;
+  ErrorMessage_.clear();
   FreeInternal();
 }
 
@@ -230,53 +231,91 @@ void THelmaxComplexEval::FireExecuteError() {
 // ---- differentiation ----------------------------------------------------------
 
 void THelmaxComplexEval::GetDerivative(bool translate, std::string& text) {
-  Error = false;
+  Failed_ = false;
   text.clear();
-  if (ExpressionCount == 0) {
-    ErrorCode = ecNothingCompiled;
-    ErrorMessage = texts::kGetDerivativeNoMathExpressionWasParsed;
-  } else if (!DerivationMode) {
-    ErrorCode = ecNotDerivationCompile;
-    ErrorMessage = texts::kGetDerivativeYouMustUseVerifySyntaxSemanticsAndDerivationMethod;
-  } else if (DerivativeString.empty()) {
-    ErrorCode = ecDerivativeErased;
-    ErrorMessage = texts::kGetDerivativeDerivativeExpressionWasErased;
+  if (ExpressionCount_ == 0) {
+    ErrorCode_ = ecNothingCompiled;
+    ErrorMessage_ = texts::kGetDerivativeNoMathExpressionWasParsed;
+  } else if (!DerivationMode_) {
+    ErrorCode_ = ecNotDerivationCompile;
+    ErrorMessage_ = texts::kGetDerivativeYouMustUseVerifySyntaxSemanticsAndDerivationMethod;
+  } else if (DerivativeString_.empty()) {
+    ErrorCode_ = ecDerivativeErased;
+    ErrorMessage_ = texts::kGetDerivativeDerivativeExpressionWasErased;
   } else {
-    text = translate ? ToBracketNotation(DerivativeString) : DerivativeString;
+    text = translate ? ToBracketNotation(DerivativeString_) : DerivativeString_;
     return;
   }
-  Error = true;
+  Failed_ = true;
   ErrorPosition_ = std::string::npos;
   FireParseError();
 }
 
 TEngineError THelmaxComplexEval::LastError() const {
-  if (!Error) return {};
-  return {ErrorCode, MathErrorKind, ErrorMessage, ErrorPosition_};
+  if (!Failed_) return {};
+  return {ErrorCode_, MathErrorKind_, ErrorMessage_, ErrorPosition_};
 }
 
 // ---- inspection ------------------------------------------------------------------
 
+const TCompiledProgram& CompiledProgramOf(const THelmaxComplexEval& engine) { return engine.In_->Program; }
+
+int THelmaxComplexEval::VariableCount() const { return static_cast<int>(In_->Variables.size()); }
+
+const std::vector<TVariable*>* THelmaxComplexEval::Variables() const {
+  return In_->Variables.empty() ? nullptr : &In_->Variables;
+}
+
+int THelmaxComplexEval::ExternalFunctionCount() const { return static_cast<int>(In_->UserFunctions.size()); }
+
+const TUserFuncArray& THelmaxComplexEval::UserFunctions() const { return In_->UserFunctions; }
+
+int THelmaxComplexEval::RunTimeFunctionCount() const { return static_cast<int>(In_->Program.RunTimeFunctions.size()); }
+
+std::string THelmaxComplexEval::RunTimeFunctionName(int i) const {
+  if (i < 0 || i >= RunTimeFunctionCount()) return std::string();
+  return In_->Program.RunTimeFunctions[static_cast<std::size_t>(i)].Name;
+}
+
+bool THelmaxComplexEval::HasLoops() const { return !In_->Program.WhileRecords.empty(); }
+
+std::size_t THelmaxComplexEval::InstructionCount() const { return In_->Program.Instructions.size(); }
+
+void THelmaxComplexEval::SetFastPrograms(bool on) {
+  FastPrograms_ = on;
+  ForgetFastProgram();
+}
+
+bool THelmaxComplexEval::FastProgramReady() const { return In_->FastState == TFastState::Ready; }
+
+void THelmaxComplexEval::SeedRandom(std::uint64_t seed) { In_->RandomEngine().seed(seed); }
+
+void THelmaxComplexEval::SeedPerturbation(std::uint64_t seed) { In_->PerturbationEngine().seed(seed); }
+
+TValue* THelmaxComplexEval::NewCell() { return In_->CompiledCells.Take(1); }
+
+TValue** THelmaxComplexEval::NewOperands(std::size_t count) { return In_->OperandArrays.Take(count); }
+
 std::string THelmaxComplexEval::GetVarName(int i) const {
   if (i < 1 || i > VariableCount()) return std::string();
-  return Variables_[static_cast<std::size_t>(i - 1)]->Name;
+  return In_->Variables[static_cast<std::size_t>(i - 1)]->Name;
 }
 
 std::string THelmaxComplexEval::ExternalFunctionName(int i) const {
   if (i < 0 || i >= ExternalFunctionCount()) return texts::kIncorrectFunctionIndex;
-  return UserFunctions_[static_cast<std::size_t>(i)].Name;
+  return In_->UserFunctions[static_cast<std::size_t>(i)].Name;
 }
 
 std::vector<std::string> THelmaxComplexEval::ExternalFunctionNames() const {
   std::vector<std::string> names;
-  names.reserve(UserFunctions_.size());
-  for (const TUserFuncRec& f : UserFunctions_) names.push_back(f.Name);
+  names.reserve(In_->UserFunctions.size());
+  for (const TUserFuncRec& f : In_->UserFunctions) names.push_back(f.Name);
   return names;
 }
 
 std::string THelmaxComplexEval::RunTimeFunctionText(int i) const {
   if (i < 0 || i >= RunTimeFunctionCount()) return std::string();
-  return RunTimeFunctions_[static_cast<std::size_t>(i)].Definition;
+  return In_->Program.RunTimeFunctions[static_cast<std::size_t>(i)].Definition;
 }
 
 int THelmaxComplexEval::FunctionCodeCount() const {
@@ -289,7 +328,7 @@ std::string THelmaxComplexEval::HelpText(int code) const {
   const int e = ExternalFunctionCount();
   if (code >= 0 && code <= opLastBuiltin) return BuiltinHelpText(code);
   if (code >= opFirstExternal && code < opFirstExternal + e) {
-    const TUserFuncRec& f = UserFunctions_[static_cast<std::size_t>(code - opFirstExternal)];
+    const TUserFuncRec& f = In_->UserFunctions[static_cast<std::size_t>(code - opFirstExternal)];
     const std::string name = ToUpperAscii(f.Name);
     if (f.ArgCount == kConstantFunction) return "CONSTANT '" + name + "' IS DEFINED BY USER";
     if (f.ArgCount == kOneOrMoreArguments)
@@ -299,7 +338,7 @@ std::string THelmaxComplexEval::HelpText(int code) const {
   }
   const int r = code - opFirstExternal - e;
   if (r >= 0 && r < RunTimeFunctionCount()) {
-    const TRunTimeFunction& f = RunTimeFunctions_[static_cast<std::size_t>(r)];
+    const TRunTimeFunction& f = In_->Program.RunTimeFunctions[static_cast<std::size_t>(r)];
     return "RUNTIME FUNCTION '" + ToUpperAscii(f.Name) + "' WITH " + std::to_string(f.ParamCount) +
            " PARAMETERS IS DEFINED BY USER";
   }
@@ -312,9 +351,9 @@ std::string THelmaxComplexEval::FunctionName(int code) const {
   if (code >= opFirstBuiltin && code <= opLastBuiltin) return BuiltinInfo(code).Name;
   const int e = ExternalFunctionCount();
   if (code >= opFirstExternal && code < opFirstExternal + e)
-    return UserFunctions_[static_cast<std::size_t>(code - opFirstExternal)].Name;
+    return In_->UserFunctions[static_cast<std::size_t>(code - opFirstExternal)].Name;
   const int r = code - opFirstExternal - e;
-  if (r >= 0 && r < RunTimeFunctionCount()) return RunTimeFunctions_[static_cast<std::size_t>(r)].Name;
+  if (r >= 0 && r < RunTimeFunctionCount()) return In_->Program.RunTimeFunctions[static_cast<std::size_t>(r)].Name;
   return std::string();
 }
 

@@ -149,12 +149,12 @@ std::string FormatErrorLine(TErrorSide side, int errorCode, int mathErrorKind, s
 // ---------------------------------------------------------------------------
 
 std::string ParseErrorLine(const THelmaxComplexEval& engine) {
-  return FormatErrorLine(TErrorSide::Parse, engine.ErrorCode, engine.MathErrorKind, engine.ErrorMessage,
+  return FormatErrorLine(TErrorSide::Parse, engine.ErrorCode(), engine.MathErrorKind(), engine.ErrorMessage(),
                          engine.ExternalFunctionNames());
 }
 
 std::string ExecuteErrorLine(const THelmaxComplexEval& engine) {
-  return FormatErrorLine(TErrorSide::Execute, engine.ErrorCode, engine.MathErrorKind, engine.ErrorMessage,
+  return FormatErrorLine(TErrorSide::Execute, engine.ErrorCode(), engine.MathErrorKind(), engine.ErrorMessage(),
                          engine.ExternalFunctionNames());
 }
 

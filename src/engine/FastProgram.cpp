@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BuiltinCatalogue.h"
+#include "EngineInsides.h"
 #include "HelmaxComplexEval.h"
 
 namespace helmax {
@@ -317,63 +318,65 @@ struct TFastBuilder {
 }  // namespace
 
 void THelmaxComplexEval::ForgetFastProgram() {
-  FastState_ = TFastState::Pending;
-  FastResultInRegister_ = false;
+  In_->FastState = TFastState::Pending;
+  In_->FastResultInRegister = false;
   FastSingleReal_ = nullptr;
   FastSingle_ = nullptr;
-  RunsSinceCompile_ = 0;
-  FastSteps_.clear();
-  ShrinkIfOversized(FastSteps_);
+  FastFirstStep_ = nullptr;
+  In_->RunsSinceCompile = 0;
+  In_->FastSteps.clear();
+  ShrinkIfOversized(In_->FastSteps);
 }
 
 bool THelmaxComplexEval::PrepareFastProgram() {
-  if (FastState_ == TFastState::Unavailable) return false;
-  if (RunsSinceCompile_ < 1) {
-    ++RunsSinceCompile_;
+  if (In_->FastState == TFastState::Unavailable) return false;
+  if (In_->RunsSinceCompile < 1) {
+    ++In_->RunsSinceCompile;
     return false;
   }
   BuildFastProgram();
-  return FastState_ == TFastState::Ready;
+  return In_->FastState == TFastState::Ready;
 }
 
 void THelmaxComplexEval::BuildFastProgram() {
-  FastSteps_.clear();
-  FastState_ = TFastState::Unavailable;
-  FastResultInRegister_ = false;
+  In_->FastSteps.clear();
+  In_->FastState = TFastState::Unavailable;
+  In_->FastResultInRegister = false;
   FastSingleReal_ = nullptr;
   FastSingle_ = nullptr;
-  if (ExpressionCount == 0 || Results == nullptr) return;
+  FastFirstStep_ = nullptr;
+  if (ExpressionCount_ == 0 || Results_ == nullptr) return;
   std::vector<const TValue*> guards;
-  TFastBuilder b(Instructions_, FastSteps_, guards);
-  for (const TInstruction& ins : Instructions_) b.ResultCells.insert(ins.Result);
-  for (const TIfRecord& r : IfRecords_)
-    b.IfRecords.emplace(&Instructions_[static_cast<std::size_t>(r.Instruction - 1)], &r);
-  for (const TVariable* v : Variables_) b.VariableCells.insert(v->Value);
-  b.Program(MainProgram_);
+  TFastBuilder b(In_->Program.Instructions, In_->FastSteps, guards);
+  for (const TInstruction& ins : In_->Program.Instructions) b.ResultCells.insert(ins.Result);
+  for (const TIfRecord& r : In_->Program.IfRecords)
+    b.IfRecords.emplace(&In_->Program.Instructions[static_cast<std::size_t>(r.Instruction - 1)], &r);
+  for (const TVariable* v : In_->Variables) b.VariableCells.insert(v->Value);
+  b.Program(In_->Program.MainProgram);
   // The results must be the main program's own writes (or constants and
   // variables, which no step writes).
-  for (int k = 0; k < ExpressionCount && !b.Failed; ++k)
-    if (b.ResultCells.count(Results[k]) != 0 && b.StateOf(Results[k]) == TCellState::Unwritten) b.Failed = true;
+  for (int k = 0; k < ExpressionCount_ && !b.Failed; ++k)
+    if (b.ResultCells.count(Results_[k]) != 0 && b.StateOf(Results_[k]) == TCellState::Unwritten) b.Failed = true;
   if (b.Failed) {
-    FastSteps_.clear();
+    In_->FastSteps.clear();
     return;
   }
   // Every path of the program writes a real into the first result (guards
   // included: a run that reaches its end found the variables real).
-  const bool realResult = b.StateOf(Results[0]) == TCellState::WrittenReal;
+  const bool realResult = b.StateOf(Results_[0]) == TCellState::WrittenReal;
   // An arithmetic step followed by "register op cell" runs as one pair,
   // and with a second such step as one triple, when the results kept in
   // the register have no other reader (no other operand, no result of the
   // compile).
   std::unordered_map<const TValue*, int> reads;
-  for (const TInstruction& ins : Instructions_)
+  for (const TInstruction& ins : In_->Program.Instructions)
     for (std::int32_t i = 0; i < ins.Count; ++i) ++reads[ins.Operands[i]];
-  for (int k = 0; k < ExpressionCount; ++k) ++reads[Results[k]];
+  for (int k = 0; k < ExpressionCount_; ++k) ++reads[Results_[k]];
   // 0..3 for a step "register op cell" (add, subtract, multiply, divide)
   // whose register operand nothing else reads; -1 otherwise.
   auto follower = [&](std::size_t i) {
-    if (i >= FastSteps_.size() || reads[FastSteps_[i - 1].R] != 1) return -1;
-    switch (FastSteps_[i].Op) {
+    if (i >= In_->FastSteps.size() || reads[In_->FastSteps[i - 1].R] != 1) return -1;
+    switch (In_->FastSteps[i].Op) {
       case fsAddAC: return 0;
       case fsSubAC: return 1;
       case fsMulAC: return 2;
@@ -385,25 +388,25 @@ void THelmaxComplexEval::BuildFastProgram() {
   // list, if one does.
   constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   std::size_t lastGroup = kNone;
-  for (std::size_t i = 0; i < FastSteps_.size(); ++i) {
+  for (std::size_t i = 0; i < In_->FastSteps.size(); ++i) {
     lastGroup = kNone;
-    const TFastOp first = FastSteps_[i].Op;
+    const TFastOp first = In_->FastSteps[i].Op;
     if (first > fsDivAA) continue;
     lastGroup = i;
     const int second = follower(i + 1);
     if (second < 0) continue;
     const int third = follower(i + 2);
     if (third >= 0) {
-      FastSteps_[i].Op = static_cast<TFastOp>(fsFirstTriple + 16 * (4 * third + second) + first);
+      In_->FastSteps[i].Op = static_cast<TFastOp>(fsFirstTriple + 16 * (4 * third + second) + first);
       i += 2;
     } else {
-      FastSteps_[i].Op = static_cast<TFastOp>(fsFirstPair + 16 * second + first);
+      In_->FastSteps[i].Op = static_cast<TFastOp>(fsFirstPair + 16 * second + first);
       i += 1;
     }
   }
   // Without a step that calls a function, the leaf runner takes it.
   bool leaf = true;
-  for (const TFastStep& step : FastSteps_) {
+  for (const TFastStep& step : In_->FastSteps) {
     switch (step.Op) {
       case fsWholePowerC:
       case fsWholePowerA:
@@ -426,24 +429,24 @@ void THelmaxComplexEval::BuildFastProgram() {
   // wrote it and no jump can reach the end. Otherwise 0 (from a cell that
   // holds it).
   static const TValue kZero = TValue::MakeReal(0.0);
-  const bool returnsResult = realResult && ExpressionCount == 1;
-  bool fromRegister = returnsResult && !FastSteps_.empty() && FastSteps_.back().R == Results[0];
-  for (const TFastStep& step : FastSteps_) {
+  const bool returnsResult = realResult && ExpressionCount_ == 1;
+  bool fromRegister = returnsResult && !In_->FastSteps.empty() && In_->FastSteps.back().R == Results_[0];
+  for (const TFastStep& step : In_->FastSteps) {
     const TFastOp op = step.Op;
     if (op == fsCompareJump || op == fsJumpIfFalse || op == fsJump) fromRegister = false;
   }
   if (fromRegister) {
-    const TFastOp last = FastSteps_.back().Op;
+    const TFastOp last = In_->FastSteps.back().Op;
     fromRegister = last <= fsLastFused || last == fsMaxMin;
   }
   TFastStep end;
   end.Op = fromRegister ? fsEndAcc : fsEnd;
-  end.R = const_cast<TValue*>(returnsResult ? Results[0] : &kZero);  // only read
+  end.R = const_cast<TValue*>(returnsResult ? Results_[0] : &kZero);  // only read
   // When that last step is arithmetic, it returns the result itself: the
   // guards go first, but the last, which that step checks.
-  FastResultInRegister_ = fromRegister && lastGroup != kNone;
-  if (FastResultInRegister_) {
-    TFastStep& last = FastSteps_[lastGroup];
+  In_->FastResultInRegister = fromRegister && lastGroup != kNone;
+  if (In_->FastResultInRegister) {
+    TFastStep& last = In_->FastSteps[lastGroup];
     const int op = last.Op;
     last.Op = static_cast<TFastOp>(fsFirstFinal + (op <= fsDivAA      ? op
                                                    : op <= fsLastPair ? 16 + op - fsFirstPair
@@ -458,7 +461,7 @@ void THelmaxComplexEval::BuildFastProgram() {
   // step itself: its steps only compute into result cells, so what they
   // compute from a variable that turns out not to hold a real is harmless
   // (the interpreter then runs the program again from its start).
-  const bool guardsAtEnd = leaf && !FastResultInRegister_;
+  const bool guardsAtEnd = leaf && !In_->FastResultInRegister;
   std::size_t inEnd = 0;
   if (guardsAtEnd && !guards.empty()) {
     inEnd = guards.size() % 3 == 1 ? 1 : 2;
@@ -477,18 +480,20 @@ void THelmaxComplexEval::BuildFastProgram() {
     if (n == 3) g.R = const_cast<TValue*>(guards[i + 2]);  // only read
     guardSteps.push_back(g);
   }
-  FastSteps_.insert(guardsAtEnd ? FastSteps_.end() : FastSteps_.begin(), guardSteps.begin(), guardSteps.end());
-  FastSteps_.push_back(end);
-  FastRunner_ = leaf ? &RunFastSteps<true> : &RunFastSteps<false>;
-  FastRunner_(this, nullptr);
-  for (TFastStep& step : FastSteps_) {
-    step.Code = FastCode_[step.Op];
+  In_->FastSteps.insert(guardsAtEnd ? In_->FastSteps.end() : In_->FastSteps.begin(), guardSteps.begin(),
+                        guardSteps.end());
+  In_->FastSteps.push_back(end);
+  In_->FastRunner = leaf ? &RunFastSteps<true> : &RunFastSteps<false>;
+  In_->FastRunner(this, nullptr);
+  for (TFastStep& step : In_->FastSteps) {
+    step.Code = In_->FastCode[step.Op];
     if (step.Op == fsGeneric) step.Engine = this;
   }
-  FastState_ = TFastState::Ready;
-  if (ExpressionCount == 1 && FastPrograms_) {
-    (realResult ? FastSingleReal_ : FastSingle_) = FastRunner_;
-    FastResult_ = Results[0];
+  In_->FastState = TFastState::Ready;
+  if (ExpressionCount_ == 1 && FastPrograms_) {
+    (realResult ? FastSingleReal_ : FastSingle_) = In_->FastRunner;
+    FastResult_ = Results_[0];
+    FastFirstStep_ = In_->FastSteps.data();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "BuiltinCatalogue.h"
+#include "EngineInsides.h"
 #include "HelmaxComplexEval.h"
 #include "Operations.h"
 
@@ -153,7 +154,7 @@ double THelmaxComplexEval::RunFastSteps(THelmaxComplexEval* e, const TFastStep* 
                                       &&End};
   static_assert(sizeof(kStep) / sizeof(kStep[0]) == fsEnd + 1);
   if (first == nullptr) [[unlikely]] {
-    e->FastCode_ = kStep;
+    e->In_->FastCode = kStep;
     return kGiveUp;
   }
   const TFastStep* s = first;

@@ -1,32 +1,34 @@
 // THelmaxComplexEval: compiles expression text into an instruction table and
 // evaluates it. Public operations never throw; they record failures in the
-// error state (Error, ErrorCode, ErrorMessage, MathErrorKind) and announce
-// them through OnParseError / OnExecuteError.
+// error state (Failed, ErrorCode, ErrorMessage, MathErrorKind, or all of it
+// as LastError) and announce them through OnParseError / OnExecuteError.
+//
+// This is the engine's face: what hosts configure, call and read. What a
+// compile builds (CompiledProgram.h) and what the engine keeps to run it
+// (EngineInsides.h) live in the engine's internal headers.
 #pragma once
 
 #include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
-#include "BlockPool.h"
 #include "ErrorCodes.h"
-#include "FastProgram.h"
 #include "Value.h"
 
 namespace helmax {
 
 class THelmaxComplexEval;
+struct TEngineInsides;    // EngineInsides.h
+struct TCompiledProgram;  // CompiledProgram.h
+struct TInstruction;      // CompiledProgram.h
+struct TIfRecord;         // CompiledProgram.h
+struct TWhileRecord;      // CompiledProgram.h
+struct TFastStep;         // FastProgram.h
 
 // Why a run should stop: the values of an engine's stop flag.
 enum TStopReason : std::uint8_t { srNone = 0, srStopped = 1, srTooLong = 2 };
@@ -83,55 +85,9 @@ struct TVariable {
   std::uint8_t Protected = 0;
 };
 
-// ---- Compiled program ----------------------------------------------------------
-
-struct TInstruction {
-  TValue* const* Operands = nullptr;
-  TValue* Result = nullptr;
-  std::int32_t Count = 0;
-  std::uint16_t Code = 0;
-};
-
-using TProgram = std::vector<std::int32_t>;  // instruction numbers, from 1
-
-// The result cells of a construct's programs, in program order: what a
-// call or a control form saves before running them and restores after.
-using TCellList = std::vector<TValue*>;
-
-struct TIfRecord {
-  std::int32_t Instruction = 0;
-  TProgram Condition, Then, Else;
-  TCellList Cells;  // of Condition, Then and Else
-};
-
-struct TWhileRecord {
-  std::int32_t Instruction = 0;
-  TProgram Test, Body;
-  TCellList Cells;  // of Test and Body
-};
-
-struct TRunTimeFunction {
-  std::string Name;
-  std::string Definition;
-  std::int32_t CallInstruction = 0;
-  std::int32_t ParamCount = 0;
-  TValue* const* Params = nullptr;  // nil until defined
-  TValue* BodyResult = nullptr;     // nil until defined
-  TProgram Body;
-  // The cells a call saves and restores: those of the body's instructions
-  // and, for a body that is a single if, those of its branches too.
-  TCellList BodyCells;
-  // When the body is a single if: its record (an index into the if
-  // records), which the call runs without a frame of its own.
-  std::int32_t BodyIf = -1;
-  std::int32_t Depth = 0;
-};
-
 using TEngineEvent = std::function<void(THelmaxComplexEval&)>;
 using TSetArgumentsHook = std::function<void(TValue* const* args, int count)>;
 using TGetResultHook = std::function<void(TValue& result)>;
-
-struct TCompileScratch;  // the compiler's working storage (CompilerInternals.h)
 
 // How a compile treats the names of the text: only those of the given list
 // (or the list itself: a text naming others fails), every new name
@@ -189,12 +145,9 @@ class THelmaxComplexEval {
   // have one (same results to the bit, see FastProgram.h). Off, every run
   // goes through the interpreter: for comparisons.
   bool FastPrograms() const { return FastPrograms_; }
-  void SetFastPrograms(bool on) {
-    FastPrograms_ = on;
-    ForgetFastProgram();
-  }
+  void SetFastPrograms(bool on);
   // The last compile's program has a fast form (built at its second run).
-  bool FastProgramReady() const { return FastState_ == TFastState::Ready; }
+  bool FastProgramReady() const;
 
   bool OriginalMathExpressionString() const { return OriginalMathExpressionString_; }
   void SetOriginalMathExpressionString(bool v);
@@ -202,7 +155,7 @@ class THelmaxComplexEval {
   void SetCurrencyNumbers(bool v);
 
   // Seeds the generator behind random (the engine seeds it from the clock).
-  void SeedRandom(std::uint64_t seed) { RandomEngine().seed(seed); }
+  void SeedRandom(std::uint64_t seed);
 
   // The equivalence test's stability check. A text compiled with
   // PerturbableResults has a step after every instruction; while
@@ -212,7 +165,7 @@ class THelmaxComplexEval {
   // compile has none.
   bool PerturbableResults = false;
   bool PerturbResults = false;
-  void SeedPerturbation(std::uint64_t seed) { PerturbationEngine().seed(seed); }
+  void SeedPerturbation(std::uint64_t seed);
 
   // ---- compiling ----
   void VerifySyntaxSemantics(std::string_view text);
@@ -242,24 +195,17 @@ class THelmaxComplexEval {
     // fast form gives up, the interpreter runs it). A result that every
     // successful run leaves real is copied without a look at its kind.
     if (FastSingleReal_ != nullptr) {
-      const double value = FastSingleReal_(this, FastSteps_.data());
+      const double value = FastSingleReal_(this, FastFirstStep_);
       if (std::isnan(value)) {
         DoMathExpressionAnyWay(result, false);
         return;
       }
       SetSuccessfulRunState();
-      result.Kind = TValueKind::Real;
-      // The value and a zero imaginary part in one store: a short run is
-      // bound by its loads and stores, not by its arithmetic.
-#if defined(__SSE2__)
-      _mm_storeu_pd(&result.Cx.Re, _mm_set_sd(value));
-#else
-      result.Cx = TComplex{value, 0.0};
-#endif
+      result.SetReal(value);
       return;
     }
     if (FastSingle_ != nullptr) {
-      if (std::isnan(FastSingle_(this, FastSteps_.data()))) {
+      if (std::isnan(FastSingle_(this, FastFirstStep_))) {
         DoMathExpressionAnyWay(result, false);
         return;
       }
@@ -273,18 +219,25 @@ class THelmaxComplexEval {
   void DoRunTimeFunction(int index, const TUserValuesArray& values, TValue& result);
 
   // ---- inspection ----
-  int VariableCount() const { return static_cast<int>(Variables_.size()); }
+  int VariableCount() const;
   std::string GetVarName(int i) const;  // 1-based
-  const std::vector<TVariable*>* Variables() const { return Variables_.empty() ? nullptr : &Variables_; }
-  int ExternalFunctionCount() const { return static_cast<int>(UserFunctions_.size()); }
+  // The variables of the last compile (nil when it has none).
+  const std::vector<TVariable*>* Variables() const;
+  int ExternalFunctionCount() const;
   std::string ExternalFunctionName(int i) const;  // 0-based
   std::vector<std::string> ExternalFunctionNames() const;
-  int RunTimeFunctionCount() const { return static_cast<int>(RunTimeFunctions_.size()); }
+  const TUserFuncArray& UserFunctions() const;
+  int RunTimeFunctionCount() const;
+  std::string RunTimeFunctionName(int i) const;  // 0-based
   std::string RunTimeFunctionText(int i) const;  // 0-based
   int FunctionCodeCount() const;
   std::string HelpText(int code) const;
   static std::string MathErrorKindText(int kind);
   bool IsValidIdentName(std::string_view name);
+  // The last compile has loops (while).
+  bool HasLoops() const;
+  // How many instructions the last compile left to run.
+  std::size_t InstructionCount() const;
 
   bool NameVariable(int index, std::string_view name);
   bool NameSharedVariable(int index, std::string_view name, bool isProtected, TValue* cell);
@@ -294,42 +247,36 @@ class THelmaxComplexEval {
   // ---- results of the last compile ----
   // The result cells hold the values of the last DoVectorOfMathExpressions
   // (DoMathExpression returns its value and may leave its cell as it was).
-  int ExpressionCount = 0;
-  TValue* const* Results = nullptr;
-  std::string MathExpressionString;
-  std::string DerivativeString;
-  std::string DerivativeVariable;
-  bool DerivationMode = false;
-  bool LinearExpression = true;
-  bool DependsOnVariables = false;
-  bool InvariantExpression = false;
-  bool ProtectedExpression = false;
+  int ExpressionCount() const { return ExpressionCount_; }
+  TValue* const* Results() const { return Results_; }
+  const std::string& MathExpressionString() const { return MathExpressionString_; }
+  const std::string& DerivativeString() const { return DerivativeString_; }
+  const std::string& DerivativeVariable() const { return DerivativeVariable_; }
+  bool DerivationMode() const { return DerivationMode_; }
+  // Every expression is linear in the variables (+, -, and * or / by
+  // what does not depend on them).
+  bool LinearExpression() const { return LinearExpression_; }
+  bool DependsOnVariables() const { return DependsOnVariables_; }
+  bool InvariantExpression() const { return InvariantExpression_; }
+  bool ProtectedExpression() const { return ProtectedExpression_; }
 
   // ---- error state ----
-  // Which of the compiled expressions (0-based) the last failed evaluation
-  // was running, or -1: for a host that marks the failing expression.
-  int FailedExpression() const;
-  // (ErrorCode, MathErrorKind, Error and a spare byte fill one 8-byte word,
-  // which a successful run sets in one store.)
-  std::int32_t ErrorCode = 0;
-  std::int16_t MathErrorKind = -1;
-  bool Error = false;
-  std::uint8_t ErrorStateSpare = 0;  // always 0
-  std::string ErrorMessage;
+  bool Failed() const { return Failed_; }
+  // An ec... code of ErrorCodes.h; 0 after a success.
+  std::int32_t ErrorCode() const { return ErrorCode_; }
+  // The floating-point condition (mk...) of a math error, or -1.
+  int MathErrorKind() const { return MathErrorKind_; }
+  const std::string& ErrorMessage() const { return ErrorMessage_; }
   // The last failure as one record; an empty record (code 0) after a
   // success.
   TEngineError LastError() const;
+  // Which of the compiled expressions (0-based) the last failed evaluation
+  // was running, or -1: for a host that marks the failing expression.
+  int FailedExpression() const;
   // The last compile or run failed because memory ran out (never a fault
   // of the text).
-  bool RanOutOfMemory() const { return Error && ErrorCode == ecOutOfMemory; }
+  bool RanOutOfMemory() const { return Failed_ && ErrorCode_ == ecOutOfMemory; }
 
-  // ---- compiled structures (read-only for hosts and tests) ----
-  const std::vector<TInstruction>& Instructions() const { return Instructions_; }
-  const TProgram& MainProgram() const { return MainProgram_; }
-  const std::vector<TIfRecord>& IfRecords() const { return IfRecords_; }
-  const std::vector<TWhileRecord>& WhileRecords() const { return WhileRecords_; }
-  const std::vector<TRunTimeFunction>& RunTimeFunctions() const { return RunTimeFunctions_; }
-  const TUserFuncArray& UserFunctions() const { return UserFunctions_; }
   // Nested program runs (calls, if, while) end in a fatal error (-35)
   // instead of exhausting the native stack: past this depth, or once they
   // use more than NativeStackBudget bytes of it, whichever comes first.
@@ -338,6 +285,7 @@ class THelmaxComplexEval {
 
  private:
   friend struct TCompiler;
+  friend const TCompiledProgram& CompiledProgramOf(const THelmaxComplexEval& engine);
 
   // Engine.cpp
   void InitFunctions(const TUserFuncArray& functions);
@@ -346,25 +294,12 @@ class THelmaxComplexEval {
   void TrimStorage();
   void FireParseError();
   void FireExecuteError();
-  TValue* NewCell() { return CompiledCells_.Take(1); }
-  TValue** NewOperands(std::size_t count) { return OperandArrays_.Take(count); }
+  TValue* NewCell();
+  TValue** NewOperands(std::size_t count);
   int FindVariable(std::string_view lowerName) const;
   bool AddOrRenameVariable(const char* op, int index, std::string_view name, bool trimName, bool isProtected,
                            bool useProtectedArg, TValue* cell);
   std::string FunctionName(int code) const;
-  // The generators, made at their first use: each holds 2.5 KB of state,
-  // which an engine that never draws a number need not carry.
-  std::mt19937_64& RandomEngine() {
-    if (!Random_) [[unlikely]]
-      MakeRandomEngine();
-    return *Random_;
-  }
-  std::mt19937_64& PerturbationEngine() {
-    if (!PerturbRandom_) [[unlikely]]
-      PerturbRandom_ = std::make_unique<std::mt19937_64>();
-    return *PerturbRandom_;
-  }
-  void MakeRandomEngine();
 
   // Compiler.cpp
   void CompileText(std::string_view text, std::string_view names, const TUserVarArray* variables, bool autoDeclare,
@@ -372,7 +307,7 @@ class THelmaxComplexEval {
 
   // Interpreter.cpp
   void Execute();
-  void RunProgram(const TProgram& program, bool topLevel);
+  void RunProgram(const std::vector<std::int32_t>& program, bool topLevel);
   // Whether a nested run from the native stack frame at `frame` would go
   // past the depth or stack budget.
   bool NoRoomToRun(std::uintptr_t frame);
@@ -402,40 +337,30 @@ class THelmaxComplexEval {
   // branch's result cell, or nullptr once the error state is set. Throws
   // when the condition is not boolean.
   const TValue* RunIfBranches(const TInstruction& ins, const TIfRecord& rec);
-  void RunBranch(const TProgram& program);
+  void RunBranch(const std::vector<std::int32_t>& program);
   // A function body that is a single if, whose frame the call keeps: runs
   // as RunProgram would run that one-instruction body.
   void RunIfBody(const TInstruction& ins, const TIfRecord& rec);
   void RunWhile(const TInstruction& ins);
-  void SaveCells(const TCellList& cells);
-  void RestoreCells(const TCellList& cells);
+  void SaveCells(const std::vector<TValue*>& cells);
+  void RestoreCells(const std::vector<TValue*>& cells);
   void ReserveStack(std::size_t n);
   // True when the fast form ran the main program to its end; the error
   // state is then that of a successful run.
-  bool RunFast() {
-    if (!FastPrograms_ || (FastState_ != TFastState::Ready && !PrepareFastProgram())) return false;
-    const double value = FastRunner_(this, FastSteps_.data());
-    if (std::isnan(value)) return false;
-    if (FastResultInRegister_) {
-      Results[0]->Kind = TValueKind::Real;
-      Results[0]->Num = value;
-    }
-    SetSuccessfulRunState();
-    return true;
-  }
+  bool RunFast();
   // The error state that a run to its end leaves.
   void SetSuccessfulRunState() {
-    ErrorCode = 0;
-    MathErrorKind = -1;
-    Error = false;
-    ErrorStateSpare = 0;
+    ErrorCode_ = 0;
+    MathErrorKind_ = -1;
+    Failed_ = false;
+    ErrorStateSpare_ = 0;
   }
   // Runs the fast form from its first step: NaN when it gives up, else
   // the value of a result that is always real (the first result of a
   // single expression), or 0. The leaf runner takes only steps that call
   // no function, and so saves no registers on entry; the other takes
   // every step. Given no steps, either puts the addresses of its code for
-  // each step kind in FastCode_ (indexed by TFastOp).
+  // each step kind in the insides' FastCode (indexed by TFastOp).
   using TFastRunner = double (*)(THelmaxComplexEval*, const TFastStep*);
   template <bool kLeaf>
   static double RunFastSteps(THelmaxComplexEval* e, const TFastStep* first);
@@ -449,54 +374,46 @@ class THelmaxComplexEval {
   void BuildFastProgram();
   void ForgetFastProgram();
 
-  TUserFuncArray UserFunctions_;
-  std::unordered_map<std::string, int> ExternalIndex_;         // lower-case name -> index
-  std::unordered_map<std::string, int> RunTimeFunctionIndex_;  // lower-case name -> run-time function
-  std::deque<TVariable> VariableStore_;
-  std::vector<TVariable*> Variables_;
-  std::unordered_map<std::string, int> VariableIndex_;  // lower-case name -> 0-based index
+  std::unique_ptr<TEngineInsides> In_;
 
-  std::vector<TInstruction> Instructions_;
-  TProgram MainProgram_;
-  std::vector<TIfRecord> IfRecords_;
-  std::vector<TWhileRecord> WhileRecords_;
-  std::vector<TRunTimeFunction> RunTimeFunctions_;
-  // Instruction number -> index into IfRecords_ or WhileRecords_ (or -1).
-  std::vector<std::int32_t> ControlIndex_;
-  TBlockPool<TValue> CompiledCells_;   // cells created by compiling
-  TBlockPool<TValue*> OperandArrays_;  // operand arrays of the instructions
-  std::vector<TValue> FunctionStack_;
-  std::size_t FunctionStackTop_ = 0;
-  TProgram OneEntryProgram_;
+  // The results of the last compile (see their accessors).
+  int ExpressionCount_ = 0;
+  TValue* const* Results_ = nullptr;
+  std::string MathExpressionString_;
+  std::string DerivativeString_;
+  std::string DerivativeVariable_;
+  bool DerivationMode_ = false;
+  bool LinearExpression_ = true;
+  bool DependsOnVariables_ = false;
+  bool InvariantExpression_ = false;
+  bool ProtectedExpression_ = false;
+
+  // The error state. The code, the kind, the flag and a spare byte fill one
+  // 8-byte word, which a successful run sets in one store.
+  std::int32_t ErrorCode_ = 0;
+  std::int16_t MathErrorKind_ = -1;
+  bool Failed_ = false;
+  std::uint8_t ErrorStateSpare_ = 0;  // always 0
+  std::string ErrorMessage_;
+  std::size_t ErrorPosition_ = std::string::npos;  // see TEngineError::Position
 
   bool OriginalMathExpressionString_ = true;
   bool CurrencyNumbers_ = false;
-  int RunDepth_ = 0;
-  std::int32_t FailedStatement_ = -1;  // position in MainProgram_ of the failure
-  std::int64_t StepsLeft_ = 0;
-  std::uintptr_t StackBase_ = 0;             // frame address of the outermost run
-  std::unique_ptr<std::mt19937_64> Random_;  // seeded from the clock when made
-  std::unique_ptr<std::mt19937_64> PerturbRandom_;
-  std::shared_ptr<TCompileScratch> Scratch_;
   TCompileMode CompileMode_ = TCompileMode::NameList;
-  std::size_t ErrorPosition_ = std::string::npos;  // see TEngineError::Position
+  int RunDepth_ = 0;
+  std::int32_t FailedStatement_ = -1;  // position in the main program of the failure
+  std::int64_t StepsLeft_ = 0;
+  std::uintptr_t StackBase_ = 0;  // frame address of the outermost run
 
-  enum class TFastState : std::uint8_t { Pending, Ready, Unavailable };
-  TFastState FastState_ = TFastState::Pending;
-  std::uint8_t RunsSinceCompile_ = 0;
-  std::vector<TFastStep> FastSteps_;
-  TFastRunner FastRunner_ = nullptr;
-  // The runner when the program is ready and is a single expression (and
-  // fast programs are on), in the first when its result is always real
-  // (the runner then returns it): DoMathExpression's tests. FastResult_ is
-  // that expression's result cell.
+  // What DoMathExpression needs to run a single expression's fast form
+  // without leaving the caller: the runner when the program's fast form is
+  // ready and is a single expression (and fast programs are on), in the
+  // first when its result is always real (the runner then returns it); its
+  // first step; and the expression's result cell.
   TFastRunner FastSingleReal_ = nullptr;
   TFastRunner FastSingle_ = nullptr;
+  const TFastStep* FastFirstStep_ = nullptr;
   const TValue* FastResult_ = nullptr;
-  // The program's last step returns the single result without writing its
-  // cell: DoMathExpression takes it from there, and RunFast writes it.
-  bool FastResultInRegister_ = false;
-  const void* const* FastCode_ = nullptr;
   bool FastPrograms_ = true;
 };
 

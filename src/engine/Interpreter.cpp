@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "EngineInsides.h"
 #include "FixedTexts.h"
 #include "HelmaxComplexEval.h"
 #include "Operations.h"
@@ -50,76 +51,89 @@ TScopeExit(F) -> TScopeExit<F>;
 
 // ---- public evaluation ------------------------------------------------------------
 
+inline bool THelmaxComplexEval::RunFast() {
+  TEngineInsides& in = *In_;
+  if (!FastPrograms_ || (in.FastState != TFastState::Ready && !PrepareFastProgram())) return false;
+  const double value = in.FastRunner(this, in.FastSteps.data());
+  if (std::isnan(value)) return false;
+  if (in.FastResultInRegister) {
+    Results_[0]->Kind = TValueKind::Real;
+    Results_[0]->Num = value;
+  }
+  SetSuccessfulRunState();
+  return true;
+}
+
 void THelmaxComplexEval::DoMathExpressionAnyWay(TValue& result, bool tryFast) {
-  if (ExpressionCount == 1 && tryFast && RunFast()) {
-    result = *Results[0];
+  if (ExpressionCount_ == 1 && tryFast && RunFast()) {
+    result = *Results_[0];
     return;
   }
   result = TValue();
-  Error = false;
-  if (ExpressionCount == 0) {
-    Error = true;
-    ErrorCode = ecNothingCompiled;
-    ErrorMessage = texts::kDoMathExpressionNoMathExpressionWasParsed;
-  } else if (ExpressionCount >= 2) {
-    Error = true;
-    ErrorCode = ecVectorOfExpressions;
-    ErrorMessage = texts::kDoMathExpressionThereIsAVector;
+  Failed_ = false;
+  if (ExpressionCount_ == 0) {
+    Failed_ = true;
+    ErrorCode_ = ecNothingCompiled;
+    ErrorMessage_ = texts::kDoMathExpressionNoMathExpressionWasParsed;
+  } else if (ExpressionCount_ >= 2) {
+    Failed_ = true;
+    ErrorCode_ = ecVectorOfExpressions;
+    ErrorMessage_ = texts::kDoMathExpressionThereIsAVector;
   } else {
     BeginRun();
     Execute();
-    if (!Error) result = *Results[0];
+    if (!Failed_) result = *Results_[0];
   }
-  if (Error) FireExecuteError();
+  if (Failed_) FireExecuteError();
 }
 
 TValue* const* THelmaxComplexEval::DoVectorOfMathExpressions() {
-  Error = false;
-  if (ExpressionCount == 0) {
-    Error = true;
-    ErrorCode = ecNothingCompiled;
-    ErrorMessage = texts::kDoVectorOfMathExpressionsNoMathExpressionWasParsed;
+  Failed_ = false;
+  if (ExpressionCount_ == 0) {
+    Failed_ = true;
+    ErrorCode_ = ecNothingCompiled;
+    ErrorMessage_ = texts::kDoVectorOfMathExpressionsNoMathExpressionWasParsed;
     FireExecuteError();
     return nullptr;
   }
-  if (RunFast()) return Results;
+  if (RunFast()) return Results_;
   BeginRun();
   Execute();
-  if (Error) {
+  if (Failed_) {
     FireExecuteError();
     return nullptr;
   }
-  return Results;
+  return Results_;
 }
 
 void THelmaxComplexEval::DoRunTimeFunction(int index, const TUserValuesArray& values, TValue& result) {
   result = TValue();
-  Error = false;
-  if (ExpressionCount == 0) {
-    Error = true;
-    ErrorCode = ecNothingCompiled;
+  Failed_ = false;
+  if (ExpressionCount_ == 0) {
+    Failed_ = true;
+    ErrorCode_ = ecNothingCompiled;
   } else if (index < 0 || index >= RunTimeFunctionCount()) {
-    Error = true;
-    ErrorCode = ecExecution;
-    ErrorMessage =
+    Failed_ = true;
+    ErrorCode_ = ecExecution;
+    ErrorMessage_ =
         "DoRunTimeFunction-> FUNCTION INDEX MUST BE BETWEEN 0 AND " + std::to_string(RunTimeFunctionCount() - 1);
   } else {
-    TRunTimeFunction& f = RunTimeFunctions_[static_cast<std::size_t>(index)];
+    TRunTimeFunction& f = In_->Program.RunTimeFunctions[static_cast<std::size_t>(index)];
     if (static_cast<std::int32_t>(values.size()) != f.ParamCount) {
-      Error = true;
-      ErrorMessage = texts::kDoRunTimeFunctionVariableCountIsDifferentForValue;
-      ErrorCode = ecValueCount;
+      Failed_ = true;
+      ErrorMessage_ = texts::kDoRunTimeFunctionVariableCountIsDifferentForValue;
+      ErrorCode_ = ecValueCount;
     } else {
       BeginRun();
-      const TInstruction& call = Instructions_[static_cast<std::size_t>(f.CallInstruction - 1)];
+      const TInstruction& call = In_->Program.Instructions[static_cast<std::size_t>(f.CallInstruction - 1)];
       bool boundToParams = call.Count == f.ParamCount;
       for (std::int32_t i = 0; boundToParams && i < call.Count; ++i) boundToParams = call.Operands[i] == f.Params[i];
       if (boundToParams) {
         // The usual case: the head's call reads the parameter variables
         // themselves, which keep the values of this call afterwards.
         for (std::int32_t i = 0; i < call.Count; ++i) *call.Operands[i] = values[static_cast<std::size_t>(i)];
-        OneEntryProgram_.assign(1, f.CallInstruction);
-        RunProgram(OneEntryProgram_, false);
+        In_->OneEntryProgram.assign(1, f.CallInstruction);
+        RunProgram(In_->OneEntryProgram, false);
         result = *call.Result;
       } else {
         // The first call stood before the definition: its operand cells
@@ -134,10 +148,10 @@ void THelmaxComplexEval::DoRunTimeFunction(int index, const TUserValuesArray& va
         RunDetached(ins);
         result = out;
       }
-      if (Error) result = TValue();
+      if (Failed_) result = TValue();
     }
   }
-  if (Error) FireExecuteError();
+  if (Failed_) FireExecuteError();
 }
 
 // ---- the run loop ---------------------------------------------------------------
@@ -146,7 +160,7 @@ void THelmaxComplexEval::BeginRun() { StepsLeft_ = MaxSteps > 0 ? MaxSteps : INT
 
 void THelmaxComplexEval::StopRun() {
   const bool stopped = StopFlag != nullptr && StopFlag->load(std::memory_order_relaxed) == srStopped;
-  ErrorCode = stopped ? ecStopped : ecTooLong;
+  ErrorCode_ = stopped ? ecStopped : ecTooLong;
   // Once spent, the budget stays spent, so that every enclosing loop and
   // call of this run ends too.
   StepsLeft_ = -1;
@@ -154,10 +168,10 @@ void THelmaxComplexEval::StopRun() {
 }
 
 void THelmaxComplexEval::Execute() {
-  MathErrorKind = -1;
-  ErrorCode = 0;
-  RunProgram(MainProgram_, true);
-  if (Error && ErrorCode == 0) ErrorCode = ecExecution;
+  MathErrorKind_ = -1;
+  ErrorCode_ = 0;
+  RunProgram(In_->Program.MainProgram, true);
+  if (Failed_ && ErrorCode_ == 0) ErrorCode_ = ecExecution;
 }
 
 void THelmaxComplexEval::RunDetached(const TInstruction& ins) {
@@ -172,7 +186,7 @@ void THelmaxComplexEval::ReportCurrentFailure(const TInstruction& ins, bool topL
   } catch (const EHelmaxMathError& m) { ReportMathFailure(ins, m.Kind); } catch (const std::bad_alloc&) {
     // Memory ran out: not a fault of the text, and said as such.
     NonMathError(ins, texts::kOutOfMemoryUpperCase, topLevel);
-    ErrorCode = ecOutOfMemory;
+    ErrorCode_ = ecOutOfMemory;
   } catch (const std::exception& ex) { NonMathError(ins, ex.what(), topLevel); } catch (...) {
     NonMathError(ins, texts::kUnknownException, topLevel);
   }
@@ -185,24 +199,24 @@ inline bool THelmaxComplexEval::NoRoomToRun(std::uintptr_t frame) {
 
 void THelmaxComplexEval::RunProgram(const TProgram& program, bool topLevel) {
   const std::size_t n = program.size();
-  if (n == 0 || Error) return;
+  if (n == 0 || Failed_) return;
   const std::int32_t* p = program.data();
   if (NoRoomToRun(reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)))) {
     if (topLevel) FailedStatement_ = 0;
-    ErrorCode = ecFatal;
-    NonMathError(Instructions_[static_cast<std::size_t>(p[0] - 1)], kStackOverflowText, topLevel);
+    ErrorCode_ = ecFatal;
+    NonMathError(In_->Program.Instructions[static_cast<std::size_t>(p[0] - 1)], kStackOverflowText, topLevel);
     return;
   }
   ++RunDepth_;
   std::size_t i = 0;
   try {
     for (; i < n; ++i) {
-      const TInstruction& ins = Instructions_[static_cast<std::size_t>(p[i] - 1)];
+      const TInstruction& ins = In_->Program.Instructions[static_cast<std::size_t>(p[i] - 1)];
       RunInstruction(ins);
       // Only the forms that run nested programs can end with the error
       // state set; every other failure arrives as an exception.
       if (ins.Code == opIf || ins.Code == opWhile || ins.Code >= opFirstExternal) {
-        if (Error) {
+        if (Failed_) {
           if (topLevel) FailedStatement_ = static_cast<std::int32_t>(i);
           break;
         }
@@ -210,7 +224,7 @@ void THelmaxComplexEval::RunProgram(const TProgram& program, bool topLevel) {
     }
   } catch (...) {
     if (topLevel) FailedStatement_ = static_cast<std::int32_t>(i);
-    ReportCurrentFailure(Instructions_[static_cast<std::size_t>(p[i] - 1)], topLevel);
+    ReportCurrentFailure(In_->Program.Instructions[static_cast<std::size_t>(p[i] - 1)], topLevel);
   }
   --RunDepth_;
 }
@@ -218,12 +232,12 @@ void THelmaxComplexEval::RunProgram(const TProgram& program, bool topLevel) {
 // The failing statement belongs to the first expression whose result is
 // written at or after it: statements run in expression order.
 int THelmaxComplexEval::FailedExpression() const {
-  if (!Error || FailedStatement_ < 0 || Results == nullptr) return -1;
+  if (!Failed_ || FailedStatement_ < 0 || Results_ == nullptr) return -1;
   std::unordered_map<const TValue*, std::size_t> writtenAt;
-  for (std::size_t i = static_cast<std::size_t>(FailedStatement_); i < MainProgram_.size(); ++i)
-    writtenAt.emplace(Instructions_[static_cast<std::size_t>(MainProgram_[i] - 1)].Result, i);
-  for (int k = 0; k < ExpressionCount; ++k)
-    if (writtenAt.count(Results[k]) != 0) return k;
+  for (std::size_t i = static_cast<std::size_t>(FailedStatement_); i < In_->Program.MainProgram.size(); ++i)
+    writtenAt.emplace(In_->Program.Instructions[static_cast<std::size_t>(In_->Program.MainProgram[i] - 1)].Result, i);
+  for (int k = 0; k < ExpressionCount_; ++k)
+    if (writtenAt.count(Results_[k]) != 0) return k;
   return -1;
 }
 
@@ -376,7 +390,7 @@ inline void THelmaxComplexEval::RunInstruction(const TInstruction& ins) {
       RationalPowerOp(*ops[0], *ops[1], *ops[2], *ins.Result);
       return;
     }
-    EvalBuiltin(ins.Code, ops, ins.Count, *ins.Result, RandomEngine());
+    EvalBuiltin(ins.Code, ops, ins.Count, *ins.Result, In_->RandomEngine());
     return;
   }
   const int k = ins.Code - opFirstExternal;
@@ -393,7 +407,7 @@ inline void THelmaxComplexEval::RunInstruction(const TInstruction& ins) {
 [[gnu::noinline]] void THelmaxComplexEval::PerturbResult(const TInstruction& ins) {
   if (!PerturbResults) return;
   auto factor = [this] {
-    const double u = static_cast<double>(PerturbationEngine()() >> 11) * 0x1p-52 - 1.0;  // [-1, 1)
+    const double u = static_cast<double>(In_->PerturbationEngine()() >> 11) * 0x1p-52 - 1.0;  // [-1, 1)
     return 1.0 + 0x1p-48 * u;
   };
   TValue& v = *ins.Operands[0];
@@ -418,16 +432,16 @@ inline void THelmaxComplexEval::RunInstruction(const TInstruction& ins) {
 // ---- failures ---------------------------------------------------------------------
 
 void THelmaxComplexEval::ReportMathFailure(const TInstruction& ins, int kind) {
-  MathErrorKind = kind;
+  MathErrorKind_ = kind;
   const int code = ins.Code;
   std::string rendering;
   auto text = [&](int i) { return ValueToText(*ins.Operands[i]); };
   if (code >= opMul && code <= opAssign) {
-    ErrorCode = OperatorErrorCode(code);
+    ErrorCode_ = OperatorErrorCode(code);
     if (code == opPow && ins.Count == 3) rendering = text(0) + " ^ (" + text(1) + "/" + text(2) + ")";
     else rendering = text(0) + " " + OperatorSymbol(code) + " " + text(1);
   } else {
-    ErrorCode = FunctionNumber(code);
+    ErrorCode_ = FunctionNumber(code);
     if (code == opPower && ins.Count == 3) {
       rendering = FunctionName(code) + "( " + text(0) + "," + text(1) + "/" + text(2) + ") ";
     } else {
@@ -439,25 +453,25 @@ void THelmaxComplexEval::ReportMathFailure(const TInstruction& ins, int kind) {
       rendering += ") ";
     }
   }
-  ErrorMessage = texts::kExceptieMatematicaPrefix + helmax::MathErrorKindText(kind) + " : " + rendering;
-  Error = true;
+  ErrorMessage_ = texts::kExceptieMatematicaPrefix + helmax::MathErrorKindText(kind) + " : " + rendering;
+  Failed_ = true;
 }
 
 void THelmaxComplexEval::NonMathError(const TInstruction& ins, std::string_view message, bool topLevel) {
-  Error = true;
-  MathErrorKind = 0;
-  std::string text = (topLevel && InvariantExpression) ? texts::kExecuteNonMathExceptionWasRaisedPrefix
-                                                       : texts::kExecuteComandNonMathExceptionWasRaisedPrefix;
+  Failed_ = true;
+  MathErrorKind_ = 0;
+  std::string text = (topLevel && InvariantExpression_) ? texts::kExecuteNonMathExceptionWasRaisedPrefix
+                                                        : texts::kExecuteComandNonMathExceptionWasRaisedPrefix;
   text += message;
   if (ins.Code <= opDefine) text += OperatorSuffix(ins.Code);
   else text += " : " + FunctionName(ins.Code);
-  ErrorMessage = std::move(text);
+  ErrorMessage_ = std::move(text);
 }
 
 // ---- external functions --------------------------------------------------------------
 
 void THelmaxComplexEval::InvokeExternal(int k, TValue* const* args, int count, TValue& result) {
-  const TUserFuncRec& f = UserFunctions_[static_cast<std::size_t>(k)];
+  const TUserFuncRec& f = In_->UserFunctions[static_cast<std::size_t>(k)];
   switch (f.Kind) {
     case ufProcedure: f.Procedure(args, count, result); return;
     case ufMethod: f.Method(args, count, result); return;
@@ -481,7 +495,7 @@ void THelmaxComplexEval::InvokeExternal(int k, TValue* const* args, int count, T
 }
 
 void THelmaxComplexEval::CallExternal(const TInstruction& ins, int k) {
-  const std::uint8_t kind = UserFunctions_[static_cast<std::size_t>(k)].Kind;
+  const std::uint8_t kind = In_->UserFunctions[static_cast<std::size_t>(k)].Kind;
   // Without the hook that its calling kind needs, the call does nothing and
   // the result keeps its previous content.
   if ((kind == ufStdCallFunction || kind == ufStdCallProcedure) && !OnSetArguments) return;
@@ -493,8 +507,8 @@ void THelmaxComplexEval::CallExternal(const TInstruction& ins, int k) {
 // ---- control forms and run-time functions ----------------------------------------------
 
 inline void THelmaxComplexEval::ReserveStack(std::size_t n) {
-  if (FunctionStack_.size() - FunctionStackTop_ < n) [[unlikely]]
-    FunctionStack_.resize(FunctionStack_.size() + n);
+  if (In_->FunctionStack.size() - In_->FunctionStackTop < n) [[unlikely]]
+    In_->FunctionStack.resize(In_->FunctionStack.size() + n);
 }
 
 namespace {
@@ -513,30 +527,30 @@ inline void CopyCellExactly(TValue& to, const TValue& from) {
 // (Locals keep the compiler from reading the members again after each
 // cell written: a cell could alias them as far as it knows.)
 inline void THelmaxComplexEval::SaveCells(const TCellList& cells) {
-  TValue* to = FunctionStack_.data() + FunctionStackTop_;
+  TValue* to = In_->FunctionStack.data() + In_->FunctionStackTop;
   for (const TValue* cell : cells) CopyCellExactly(*to++, *cell);
-  FunctionStackTop_ += cells.size();
+  In_->FunctionStackTop += cells.size();
 }
 
 // Every cell of a list was saved at the same moment, so a cell listed
 // twice gets the same value back whichever copy comes last.
 inline void THelmaxComplexEval::RestoreCells(const TCellList& cells) {
-  FunctionStackTop_ -= cells.size();
-  const TValue* from = FunctionStack_.data() + FunctionStackTop_;
+  In_->FunctionStackTop -= cells.size();
+  const TValue* from = In_->FunctionStack.data() + In_->FunctionStackTop;
   for (TValue* cell : cells) CopyCellExactly(*cell, *from++);
 }
 
 const TIfRecord* THelmaxComplexEval::FindIf(const TInstruction& ins) const {
-  const std::size_t number = static_cast<std::size_t>(&ins - Instructions_.data()) + 1;
-  if (number >= ControlIndex_.size() || ControlIndex_[number] < 0) return nullptr;
-  const TIfRecord& r = IfRecords_[static_cast<std::size_t>(ControlIndex_[number])];
+  const std::size_t number = static_cast<std::size_t>(&ins - In_->Program.Instructions.data()) + 1;
+  if (number >= In_->Program.ControlIndex.size() || In_->Program.ControlIndex[number] < 0) return nullptr;
+  const TIfRecord& r = In_->Program.IfRecords[static_cast<std::size_t>(In_->Program.ControlIndex[number])];
   return r.Instruction == static_cast<std::int32_t>(number) ? &r : nullptr;
 }
 
 const TWhileRecord* THelmaxComplexEval::FindWhile(const TInstruction& ins) const {
-  const std::size_t number = static_cast<std::size_t>(&ins - Instructions_.data()) + 1;
-  if (number >= ControlIndex_.size() || ControlIndex_[number] < 0) return nullptr;
-  const TWhileRecord& r = WhileRecords_[static_cast<std::size_t>(ControlIndex_[number])];
+  const std::size_t number = static_cast<std::size_t>(&ins - In_->Program.Instructions.data()) + 1;
+  if (number >= In_->Program.ControlIndex.size() || In_->Program.ControlIndex[number] < 0) return nullptr;
+  const TWhileRecord& r = In_->Program.WhileRecords[static_cast<std::size_t>(In_->Program.ControlIndex[number])];
   return r.Instruction == static_cast<std::int32_t>(number) ? &r : nullptr;
 }
 
@@ -550,7 +564,7 @@ const TValue kNoValue;  // of a false condition without an else branch
 // without the program loop's depth bookkeeping, its failure reported alike.
 inline void THelmaxComplexEval::RunBranch(const TProgram& program) {
   if (program.size() == 1) {
-    const TInstruction& ins = Instructions_[static_cast<std::size_t>(program[0] - 1)];
+    const TInstruction& ins = In_->Program.Instructions[static_cast<std::size_t>(program[0] - 1)];
     if (ins.Code != opIf && ins.Code != opWhile && ins.Code < opFirstExternal) {
       RunDetached(ins);
       return;
@@ -561,7 +575,7 @@ inline void THelmaxComplexEval::RunBranch(const TProgram& program) {
 
 const TValue* THelmaxComplexEval::RunIfBranches(const TInstruction& ins, const TIfRecord& rec) {
   RunBranch(rec.Condition);
-  if (Error) return nullptr;
+  if (Failed_) return nullptr;
   const TValue& cond = *ins.Operands[0];
   if (cond.Kind != TValueKind::Boolean) throw std::runtime_error(texts::kIncorrectBooleanType);
   const TValue* value = &kNoValue;
@@ -572,13 +586,13 @@ const TValue* THelmaxComplexEval::RunIfBranches(const TInstruction& ins, const T
     RunBranch(rec.Else);
     value = ins.Operands[2];
   }
-  return Error ? nullptr : value;
+  return Failed_ ? nullptr : value;
 }
 
 void THelmaxComplexEval::RunIf(const TInstruction& ins) {
   const TIfRecord* rec = FindIf(ins);
   if (rec == nullptr) throw std::runtime_error(texts::kProgramingErrorUpperCase);
-  const std::size_t mark = FunctionStackTop_;
+  const std::size_t mark = In_->FunctionStackTop;
   ReserveStack(rec->Cells.size());
   SaveCells(rec->Cells);
   // A failure inside, or of the construct itself, drops what it saved.
@@ -586,11 +600,11 @@ void THelmaxComplexEval::RunIf(const TInstruction& ins) {
   try {
     picked = RunIfBranches(ins, *rec);
   } catch (...) {
-    FunctionStackTop_ = mark;
+    In_->FunctionStackTop = mark;
     throw;
   }
   if (picked == nullptr) {
-    FunctionStackTop_ = mark;
+    In_->FunctionStackTop = mark;
     return;
   }
   // The picked result may be one of the saved cells: read it first.
@@ -602,7 +616,7 @@ void THelmaxComplexEval::RunIf(const TInstruction& ins) {
 // (The programs of the branches keep the depth checks: a body's own frame
 // adds too little to need one.)
 void THelmaxComplexEval::RunIfBody(const TInstruction& ins, const TIfRecord& rec) {
-  if (Error) return;
+  if (Failed_) return;
   try {
     // The result cell is none of the saved ones (those are the results of
     // the condition's and branches' instructions): write it at once.
@@ -613,38 +627,38 @@ void THelmaxComplexEval::RunIfBody(const TInstruction& ins, const TIfRecord& rec
 void THelmaxComplexEval::RunWhile(const TInstruction& ins) {
   const TWhileRecord* rec = FindWhile(ins);
   if (rec == nullptr) throw std::runtime_error(texts::kProgramingErrorUpperCase);
-  const std::size_t mark = FunctionStackTop_;
+  const std::size_t mark = In_->FunctionStackTop;
   ReserveStack(rec->Cells.size());
   SaveCells(rec->Cells);
   const TValue& test = *ins.Operands[0];
   auto runTest = [&]() -> bool {
     RunProgram(rec->Test, false);
-    if (Error) return false;
+    if (Failed_) return false;
     if (test.Kind != TValueKind::Boolean) {
-      FunctionStackTop_ = mark;
+      In_->FunctionStackTop = mark;
       throw std::runtime_error(texts::kIncorrectBooleanType);
     }
     return true;
   };
   if (!runTest()) {
-    FunctionStackTop_ = mark;
+    In_->FunctionStackTop = mark;
     return;
   }
   std::int32_t iterations = 0;
   const std::size_t turnSteps = rec->Test.size() + rec->Body.size() + 1;
   while (test.Bool) {
     if (MustStop(turnSteps)) {
-      FunctionStackTop_ = mark;
+      In_->FunctionStackTop = mark;
       StopRun();
     }
     if (iterations == MaxIteration) {
-      FunctionStackTop_ = mark;
+      In_->FunctionStackTop = mark;
       throw std::runtime_error(texts::kInfiniteLoopInWhilePrefix + std::to_string(MaxIteration));
     }
     ++iterations;
     RunProgram(rec->Body, false);
-    if (Error || !runTest()) {
-      FunctionStackTop_ = mark;
+    if (Failed_ || !runTest()) {
+      In_->FunctionStackTop = mark;
       return;
     }
   }
@@ -652,9 +666,9 @@ void THelmaxComplexEval::RunWhile(const TInstruction& ins) {
 }
 
 void THelmaxComplexEval::CallRunTimeFunction(const TInstruction& ins, int index) {
-  TRunTimeFunction& f = RunTimeFunctions_[static_cast<std::size_t>(index)];
+  TRunTimeFunction& f = In_->Program.RunTimeFunctions[static_cast<std::size_t>(index)];
   if (f.Depth >= MaxFunctionDepth) {
-    ErrorCode = ecFunctionStackOverflow;
+    ErrorCode_ = ecFunctionStackOverflow;
     throw std::runtime_error("FUNCTION STACK IS OVERFLOW");
   }
   // A call costs about four passes over its body (saving, running, the
@@ -668,24 +682,25 @@ void THelmaxComplexEval::CallRunTimeFunction(const TInstruction& ins, int index)
   // runs (the parameters and the body's result are none of them), so
   // saving them here is saving them as the if would.
   SaveCells(f.BodyCells);
-  TValue* const savedParams = FunctionStack_.data() + FunctionStackTop_;
+  TValue* const savedParams = In_->FunctionStack.data() + In_->FunctionStackTop;
   for (std::size_t i = 0; i < n; ++i) CopyCellExactly(savedParams[i], *f.Params[i]);
-  FunctionStackTop_ += n;
+  In_->FunctionStackTop += n;
   if (!f.Body.empty()) *f.BodyResult = TValue();
   // Arguments are bound one after another: an argument that is itself a
   // parameter variable is read after the earlier parameters were written.
   for (std::size_t i = 0; i < n; ++i) *f.Params[i] = *ins.Operands[i];
   ++f.Depth;
   if (f.BodyIf >= 0) {
-    RunIfBody(Instructions_[static_cast<std::size_t>(f.Body[0] - 1)], IfRecords_[static_cast<std::size_t>(f.BodyIf)]);
+    RunIfBody(In_->Program.Instructions[static_cast<std::size_t>(f.Body[0] - 1)],
+              In_->Program.IfRecords[static_cast<std::size_t>(f.BodyIf)]);
   } else {
     RunProgram(f.Body, false);
   }
   --f.Depth;
   const TValue value = *f.BodyResult;
   // (The stack may have grown, and moved, during the run.)
-  FunctionStackTop_ -= n;
-  const TValue* const restored = FunctionStack_.data() + FunctionStackTop_;
+  In_->FunctionStackTop -= n;
+  const TValue* const restored = In_->FunctionStack.data() + In_->FunctionStackTop;
   for (std::size_t i = 0; i < n; ++i) CopyCellExactly(*f.Params[i], restored[i]);
   RestoreCells(f.BodyCells);
   *ins.Result = value;

@@ -5,6 +5,9 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace helmax {
 
@@ -36,6 +39,17 @@ struct TValue {
     Kind = o.Kind;
     CopyPayload(o);
     return *this;
+  }
+
+  // Makes the cell the real v, its imaginary part zero: the value and the
+  // zero in one 16-byte store, for a result that a caller reads at once.
+  void SetReal(double v) {
+    Kind = TValueKind::Real;
+#if defined(__SSE2__)
+    _mm_storeu_pd(&Cx.Re, _mm_set_sd(v));
+#else
+    Cx = TComplex{v, 0.0};
+#endif
   }
 
   static TValue MakeNull() { return TValue(); }

@@ -148,9 +148,9 @@ bool TExchange::PrepareRun(TCalculatorForTools& calc) {
 bool TExchange::Evaluate(const std::string& text, const TUserVarArray* variables, TValue& result) {
   if (variables != nullptr) Engine_->VerifySyntaxSemantics(text, *variables, true);
   else Engine_->VerifySyntaxSemantics(text, std::string_view(), false);
-  if (Engine_->Error) return false;
+  if (Engine_->Failed()) return false;
   Engine_->DoMathExpression(result);
-  return !Engine_->Error;
+  return !Engine_->Failed();
 }
 
 TExchangeOutcome TExchange::Calculate(TCalculatorForTools& calc, const TExchangeRequest& request,
@@ -295,7 +295,7 @@ TQuickOutcome TExchange::Quick(TCalculatorForTools& calc, const std::string& amo
     // exact one, rounded once.
     const std::string& formula = Remembered_.Conversion.Formula;
     Engine_->VerifySyntaxSemantics(formula, "curr", false);
-    if (formula.empty() || Engine_->Error) {
+    if (formula.empty() || Engine_->Failed()) {
       out.Results = kNoExchange;
       return out;
     }

@@ -1,4 +1,5 @@
 #include "Integration.h"
+#include "ExpressionText.h"
 #include "FixedTexts.h"
 
 #include "ConstantList.h"
@@ -11,17 +12,6 @@ namespace {
 const char* const kOnlyOneFunction = texts::kFunctionPleaseEnterOnlyOneFunctionTo;
 const char* const kInvalidDouble = texts::kDgaintInvalidDoubleType;
 const char* const kOnlyOneAtAPoint = texts::kDgaintPleaseEnterOnlyOneFunctionTo;
-
-// The function box's text as the engine gets it.
-std::string FunctionSource(const std::string& text) {
-  std::string noCr;
-  for (char c : TrimText(text))
-    if (c != '\r') noCr.push_back(c);
-  std::string joined;
-  for (char c : TrimText(noCr))
-    if (c != '\n') joined.push_back(c);
-  return joined;
-}
 
 }  // namespace
 
@@ -36,16 +26,16 @@ bool TIntegration::Limit(TCalculatorForTools& calc, const std::string& text, con
                          std::string& label, TIntegrationOutcome& out) {
   THelmaxDateTimeEval& e = *Engine_;
   e.VerifySyntaxSemantics(text, std::string_view(), false);
-  if (e.Error) {
+  if (e.Failed()) {
     e.VerifySyntaxSemantics("Bk(" + calc.RunTimeFunctionsText() + "," + text + ")", calc.ExpressionsVars(), false);
-    if (e.Error) {
+    if (e.Failed()) {
       out.Result = prefix + LastError_;
       return false;
     }
   }
   TValue v;
   e.DoMathExpression(v);
-  if (e.Error) {
+  if (e.Failed()) {
     out.Result = prefix + LastError_;
     return false;
   }
@@ -61,27 +51,27 @@ bool TIntegration::CompileFunction(TCalculatorForTools& calc, const std::string&
   const TUserVarArray& vars = calc.ExpressionsVars();
   e.VerifySyntaxSemantics(text, vars, true);
   bool throughBlock = false;
-  if (e.Error && e.ErrorCode == ecFunctionNotDefined) {
+  if (e.Failed() && e.ErrorCode() == ecFunctionNotDefined) {
     // It calls run-time functions of the definitions.
     e.VerifySyntaxSemantics("Bk(" + calc.RunTimeFunctionsText() + ")," + text, vars, false);
     throughBlock = true;
   }
-  if (!e.Error && !throughBlock && e.ExpressionCount > 1) {
+  if (!e.Failed() && !throughBlock && e.ExpressionCount() > 1) {
     out.Result = kOnlyOneFunction;
     return false;
   }
-  if (e.Error) {
+  if (e.Failed()) {
     out.Result = texts::kFunctionPrefix + LastError_;
     return false;
   }
-  if (e.ExpressionCount >= 3) {
+  if (e.ExpressionCount() >= 3) {
     out.Result = kOnlyOneFunction;
     return false;
   }
   // Without auto-declaration: a name that is neither the user's variable
   // nor a function fails now.
   e.VerifySyntaxSemantics("Bk(" + calc.RunTimeFunctionsText() + "," + text + ")", vars, false);
-  if (e.Error) {
+  if (e.Failed()) {
     out.Result = texts::kFunctionPrefix + LastError_;
     return false;
   }
@@ -94,8 +84,8 @@ double TIntegration::ValueAt(TCalculatorForTools& calc, TValue& variable, double
   variable = TValue::MakeReal(t);
   TValue r;
   Engine_->DoMathExpression(r);
-  if (Engine_->Error) {
-    switch (Engine_->ErrorCode) {
+  if (Engine_->Failed()) {
+    switch (Engine_->ErrorCode()) {
       case ecStopped: throw TWorkStopped{};
       case ecTooLong: throw TIntegrationError(LastError_);
       case ecVectorOfExpressions: throw TIntegrationError(kOnlyOneAtAPoint);
@@ -124,7 +114,7 @@ TIntegrationOutcome TIntegration::Integrate(TCalculatorForTools& calc, const std
     if (!Limit(calc, from, texts::kFromPrefix, a, out.FromLabel, out)) return out;
     if (!Limit(calc, to, texts::kToPrefix, b, out.ToLabel, out)) return out;
     if (limitsKnown) limitsKnown(out.FromLabel, out.ToLabel);
-    if (!CompileFunction(calc, FunctionSource(function), out)) return out;
+    if (!CompileFunction(calc, OneLineExpression(function), out)) return out;
     const std::function<double(double)> integrand = [&](double t) {
       Evaluations_.fetch_add(1, std::memory_order_relaxed);
       return ValueAt(calc, variable, t);

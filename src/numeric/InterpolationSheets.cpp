@@ -382,10 +382,10 @@ double TInterpolationSheets::EvaluateCell(const std::string& text, int number, i
     value = negative ? -value : value;
   } else {
     e.VerifySyntaxSemantics(text, std::string_view(), false);
-    if (e.Error) fail(ParseErrorLine(e));
+    if (e.Failed()) fail(ParseErrorLine(e));
     TValue v;
     e.DoMathExpression(v);
-    if (e.Error) fail(ExecuteErrorLine(e));
+    if (e.Failed()) fail(ExecuteErrorLine(e));
     if (!v.IsRealLike()) fail("Incorrect real type : " + ValueToText(v));
     value = v.AsReal();
   }
@@ -608,11 +608,11 @@ TInterpolationSheets::TSheetView TInterpolationSheets::View(int sheet, const std
     } done{EvaluatingX_};
     e.VerifySyntaxSemantics(text, std::string_view(), false);
     TValue value;
-    if (e.Error) {
+    if (e.Failed()) {
       v.XError = ParseErrorLine(e);
     } else {
       e.DoMathExpression(value);
-      if (e.Error) v.XError = ExecuteErrorLine(e);
+      if (e.Failed()) v.XError = ExecuteErrorLine(e);
       else if (!value.IsRealLike()) v.XError = "Incorrect real type : " + ValueToText(value);
       else v.XValue = value.AsReal();
     }

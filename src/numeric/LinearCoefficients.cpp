@@ -1,4 +1,5 @@
 #include "LinearCoefficients.h"
+#include "CompiledProgram.h"
 #include "FixedTexts.h"
 
 #include <stdexcept>
@@ -37,17 +38,17 @@ class TPairRun {
   }
 
   TCoefficientsOutcome Run(std::vector<TValue>& coefficients, std::string& message) {
-    const std::vector<TInstruction>& ins = E_.Instructions();
+    const std::vector<TInstruction>& ins = CompiledProgramOf(E_).Instructions;
     // How often each cell is still read: its terms move on at the last read.
-    for (std::int32_t number : E_.MainProgram()) {
+    for (std::int32_t number : CompiledProgramOf(E_).MainProgram) {
       const TInstruction& i = ins[static_cast<std::size_t>(number - 1)];
       if (i.Code < opMul || i.Code > opSub || i.Count != 2) return TCoefficientsOutcome::NotLinear;
       ++Reads_[i.Operands[0]];
       ++Reads_[i.Operands[1]];
     }
-    for (int r = 0; r < E_.ExpressionCount; ++r) ++Reads_[E_.Results[r]];
+    for (int r = 0; r < E_.ExpressionCount(); ++r) ++Reads_[E_.Results()[r]];
     try {
-      for (std::int32_t number : E_.MainProgram())
+      for (std::int32_t number : CompiledProgramOf(E_).MainProgram)
         if (!Step(ins[static_cast<std::size_t>(number - 1)])) return TCoefficientsOutcome::NotLinear;
     } catch (const EHelmaxMathError& m) {
       message = FormatErrorLine(TErrorSide::Execute, OperatorErrorCode(FailedCode_), m.Kind,
@@ -58,10 +59,10 @@ class TPairRun {
       return TCoefficientsOutcome::Failed;
     }
     const std::size_t n = Variables_.size();
-    const std::size_t rows = static_cast<std::size_t>(E_.ExpressionCount);
+    const std::size_t rows = static_cast<std::size_t>(E_.ExpressionCount());
     coefficients.assign(rows * n, TValue::MakeReal(0.0));
     for (std::size_t r = 0; r < rows; ++r) {
-      const TTerms terms = Take(E_.Results[r]);
+      const TTerms terms = Take(E_.Results()[r]);
       for (const TTerm& t : terms) {
         TValue& a = coefficients[r * n + static_cast<std::size_t>(t.Variable)];
         Apply(opAdd, a, t.Coefficient, a);

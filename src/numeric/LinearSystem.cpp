@@ -1,4 +1,5 @@
 #include "LinearSystem.h"
+#include "ExpressionText.h"
 #include "FixedTexts.h"
 
 #include <charconv>
@@ -18,17 +19,6 @@ const char* const kZeroDeterminant = texts::kSystemIsIllConditionedDeterminatIsZ
 const char* const kIllConditioned = texts::kSystemIsIllConditionedDeterminatIsPrefix;
 const char* const kBadFormat = texts::kBadFileFormat;
 const char* const kStopped = texts::kCalculationStopped;
-
-// The box's text as the engine gets it: trimmed, without line ends.
-std::string Cleaned(const std::string& text) {
-  std::string noCr;
-  for (char c : TrimText(text))
-    if (c != '\r') noCr.push_back(c);
-  std::string joined;
-  for (char c : TrimText(noCr))
-    if (c != '\n') joined.push_back(c);
-  return joined;
-}
 
 std::string Join(const std::vector<std::string>& lines) {
   std::string out;
@@ -139,11 +129,11 @@ bool ReadCompiled(THelmaxComplexEval& e, std::vector<TValue>& a, std::vector<TVa
   if (const std::vector<TVariable*>* vars = e.Variables())
     for (TVariable* v : *vars) *v->Value = TValue::MakeReal(0.0);
   TValue* const* constants = e.DoVectorOfMathExpressions();
-  if (constants == nullptr || e.Error) {
+  if (constants == nullptr || e.Failed()) {
     out.Results = ExecuteErrorLine(e);
     return false;
   }
-  for (int i = 0; i < e.ExpressionCount; ++i) c.push_back(*constants[i]);
+  for (int i = 0; i < e.ExpressionCount(); ++i) c.push_back(*constants[i]);
   std::vector<TValue> rows;
   std::string failure;
   switch (LinearCoefficients(e, rows, failure)) {
@@ -162,11 +152,11 @@ bool TLinearSystem::ReadWhole(const std::string& equations, const std::string& v
                               std::vector<TValue>& c, TSystemOutcome& out) {
   THelmaxComplexEval& e = *Engine_;
   e.VerifySyntaxSemantics(equations, variables, false);
-  if (e.Error) {
+  if (e.Failed()) {
     out.Results = ParseErrorLine(e);
     return false;
   }
-  if (!e.LinearExpression) {
+  if (!e.LinearExpression()) {
     out.Results = kNotLinear;
     return false;
   }
@@ -189,8 +179,8 @@ bool TLinearSystem::ReadByEquation(const std::vector<std::string>& pieces, const
     if (StopAsked(stop)) throw TWorkStopped{};
     if (progress) progress->Set(static_cast<std::int64_t>(i));
     e.VerifySyntaxSemantics(pieces[i], variables, false);
-    if (e.Error) return ReadWhole(equations, variables, a, c, out);
-    linear = linear && e.LinearExpression;
+    if (e.Failed()) return ReadWhole(equations, variables, a, c, out);
+    linear = linear && e.LinearExpression();
   }
   if (!linear) {
     out.Results = kNotLinear;
@@ -208,7 +198,7 @@ bool TLinearSystem::ReadByEquation(const std::vector<std::string>& pieces, const
 bool TLinearSystem::Build(const std::string& variables, const std::string& equations, TBuilt& built,
                           TSystemOutcome& out, const TStopTest& stop, TProgress* progress) {
   THelmaxComplexEval& e = *Engine_;
-  const std::string source = Cleaned(equations), names = Cleaned(variables);
+  const std::string source = OneLineExpression(equations), names = OneLineExpression(variables);
   std::vector<std::string> pieces;
   std::vector<TValue> a, constants;
   const bool read = SplitEquations(source, pieces)
@@ -358,8 +348,8 @@ TSystemOutcome TLinearSystem::Run(TSystemCommand command, const std::string& var
 // ---- files ----------------------------------------------------------------------------
 
 std::string TLinearSystem::FileText(const std::string& variables, const std::string& equations) {
-  std::string text = std::string(texts::kListOfVariablesHeading) + "\r\n{\r\n" + Cleaned(variables) + "\r\n}\r\n\r\n" +
-                     texts::kSystemOfLinearEquatinsHeading + "\r\n{\r\n";
+  std::string text = std::string(texts::kListOfVariablesHeading) + "\r\n{\r\n" + OneLineExpression(variables) +
+                     "\r\n}\r\n\r\n" + texts::kSystemOfLinearEquatinsHeading + "\r\n{\r\n";
   for (const std::string& line : SplitLines(equations)) text += line + "\r\n";
   text += "}\r\n";
   return text;

@@ -76,9 +76,9 @@ TEST(DefaultTable, ItsTextsCompileLinearInX) {
         THelmaxComplexEval e;
         e.ProtectDigitVariables = e.ProtectOtherVariables = true;
         e.VerifySyntaxSemantics(text, "x", false);
-        EXPECT_FALSE(e.Error) << text << ": " << e.ErrorMessage;
-        EXPECT_TRUE(e.LinearExpression) << text;
-        EXPECT_TRUE(e.DependsOnVariables) << text;
+        EXPECT_FALSE(e.Failed()) << text << ": " << e.ErrorMessage();
+        EXPECT_TRUE(e.LinearExpression()) << text;
+        EXPECT_TRUE(e.DependsOnVariables()) << text;
       }
   EXPECT_EQ(texts, 2 * 89);
   for (const char* other : {"x^2", "X*180", "x*180 ", "", "5"}) EXPECT_FALSE(IsBuiltInDefinitionText(other)) << other;
@@ -854,7 +854,7 @@ TEST(FunctionTable, ConvIsEntrySixAndCodesAreTableNumbers) {
                                                  {"BinomialCoeff(-1,2)", 274}};
   for (const auto& [expression, code] : failing) {
     f.Eval(expression);
-    EXPECT_EQ(f.Calc.ExpressionsEngine().ErrorCode, code) << expression;
+    EXPECT_EQ(f.Calc.ExpressionsEngine().ErrorCode(), code) << expression;
   }
 }
 

@@ -15,11 +15,11 @@ namespace helmax::test {
 inline std::string RunTextWith(THelmaxComplexEval& e, const std::string& text, const char* parsePrefix,
                                const char* execPrefix) {
   e.VerifySyntaxSemantics(text);
-  if (e.Error) return parsePrefix + ParseErrorLine(e);
+  if (e.Failed()) return parsePrefix + ParseErrorLine(e);
   TValue* const* r = e.DoVectorOfMathExpressions();
   if (r == nullptr) return execPrefix + ExecuteErrorLine(e);
   std::string out;
-  for (int i = 0; i < e.ExpressionCount; ++i) {
+  for (int i = 0; i < e.ExpressionCount(); ++i) {
     if (i > 0) out += "; ";
     out += ValueToText(*r[i]);
   }
@@ -59,7 +59,7 @@ inline TUserFuncRec Method(const std::string& name, TUserMethod fn, std::int32_t
 inline int CompileCode(const std::string& text) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics(text);
-  return e.Error ? e.ErrorCode : 0;
+  return e.Failed() ? e.ErrorCode() : 0;
 }
 
 }  // namespace helmax::test

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../common/CaseNames.h"
+#include "CompiledProgram.h"
 #include "EngineTestUtil.h"
 #include "Operations.h"
 
@@ -34,12 +35,12 @@ TEST_P(CompileErrors, CodeMessageAndHostLine) {
   int fired = 0;
   e.OnParseError = [&](THelmaxComplexEval&) { ++fired; };
   e.VerifySyntaxSemantics(c.Text);
-  ASSERT_TRUE(e.Error) << c.Text;
-  EXPECT_EQ(e.ErrorCode, c.Code) << c.Text << " -> " << e.ErrorMessage;
+  ASSERT_TRUE(e.Failed()) << c.Text;
+  EXPECT_EQ(e.ErrorCode(), c.Code) << c.Text << " -> " << e.ErrorMessage();
   EXPECT_EQ(fired, 1) << c.Text;
-  EXPECT_EQ(e.ExpressionCount, 0) << "a failed compile leaves the engine empty";
+  EXPECT_EQ(e.ExpressionCount(), 0) << "a failed compile leaves the engine empty";
   EXPECT_EQ(e.VariableCount(), 0);
-  if (c.MessageStart != nullptr) { EXPECT_EQ(e.ErrorMessage.rfind(c.MessageStart, 0), 0u) << e.ErrorMessage; }
+  if (c.MessageStart != nullptr) { EXPECT_EQ(e.ErrorMessage().rfind(c.MessageStart, 0), 0u) << e.ErrorMessage(); }
   if (c.HostLine != nullptr) {
     const std::string line = ParseErrorLine(e);
     EXPECT_EQ(line.rfind(c.HostLine, 0), 0u) << c.Text << " -> " << line;
@@ -119,28 +120,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CompileErrors, KindsOfFoldingFailures) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("1/0");
-  EXPECT_EQ(e.MathErrorKind, 4);
+  EXPECT_EQ(e.MathErrorKind(), 4);
   e.VerifySyntaxSemantics("sqrt(-1)");
-  EXPECT_EQ(e.MathErrorKind, 5);
+  EXPECT_EQ(e.MathErrorKind(), 5);
   EXPECT_EQ(ParseErrorLine(e).substr(ParseErrorLine(e).size() - 12), " : InvalidOp");
   e.VerifySyntaxSemantics("sqrt(1,2)");
-  EXPECT_EQ(e.MathErrorKind, -1);
+  EXPECT_EQ(e.MathErrorKind(), -1);
   e.VerifySyntaxSemantics("while(true, x)");
-  EXPECT_NE(e.ErrorMessage.find("WHILE LOOP IS UNUTILITY"), std::string::npos);
+  EXPECT_NE(e.ErrorMessage().find("WHILE LOOP IS UNUTILITY"), std::string::npos);
 }
 
 TEST(CompileErrors, UnknownVariableWithoutAutoDeclare) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("x+1", "", false);
-  ASSERT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -32);
-  EXPECT_EQ(e.ErrorMessage, "ExpresieSemanticCorecta->  UNKNOWN VARIABLE: x");
+  ASSERT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -32);
+  EXPECT_EQ(e.ErrorMessage(), "ExpresieSemanticCorecta->  UNKNOWN VARIABLE: x");
   EXPECT_EQ(ParseErrorLine(e), "Undefined variable :  x");
   e.VerifySyntaxSemantics("2x+1", "", false);
-  EXPECT_EQ(e.ErrorCode, -33);
+  EXPECT_EQ(e.ErrorCode(), -33);
 
   e.VerifySyntaxSemantics("x+1");
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   EXPECT_EQ(e.VariableCount(), 1);
   EXPECT_EQ(e.GetVarName(1), "x");
 }
@@ -148,28 +149,28 @@ TEST(CompileErrors, UnknownVariableWithoutAutoDeclare) {
 TEST(CompileErrors, DerivativeVariableIsChecked) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemanticsAndDerivation("x^2", "x", false, "2y");
-  ASSERT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -3);
-  EXPECT_EQ(e.ErrorMessage.rfind("VerifySyntaxSemanticsRule-> INVALID DERIVATIVE VARIABLE NAME;IsValidIdentName->", 0),
-            0u);
+  ASSERT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -3);
+  EXPECT_EQ(
+      e.ErrorMessage().rfind("VerifySyntaxSemanticsRule-> INVALID DERIVATIVE VARIABLE NAME;IsValidIdentName->", 0), 0u);
 }
 
 TEST(CompileErrors, NameListStopsAtAnEmptyItem) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("x+y", "x,,y", false);
-  ASSERT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -7);
-  EXPECT_NE(e.ErrorMessage.find(",y"), std::string::npos) << e.ErrorMessage;
+  ASSERT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -7);
+  EXPECT_NE(e.ErrorMessage().find(",y"), std::string::npos) << e.ErrorMessage();
   e.VerifySyntaxSemantics("x+y", " x , y ", false);
-  EXPECT_FALSE(e.Error) << e.ErrorMessage;
+  EXPECT_FALSE(e.Failed()) << e.ErrorMessage();
 }
 
 TEST(CompileErrors, LongDetailIsCutTo256Characters) {
   std::string name(300, 'a');
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics(name + "+1");
-  ASSERT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -6);
+  ASSERT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -6);
   const std::string line = ParseErrorLine(e);
   const std::string head = "Identifier length is too long";
   ASSERT_EQ(line.rfind(head, 0), 0u);
@@ -220,20 +221,20 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Sharing, EqualSubExpressionsShareOneInstruction) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("sin(x)+sin(x)");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
-  ASSERT_EQ(e.Instructions().size(), 2u);
-  EXPECT_EQ(e.Instructions()[0].Code, 11);
-  EXPECT_EQ(e.MainProgram(), (TProgram{1, 1, 2}));
-  const TInstruction& plus = e.Instructions()[1];
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
+  ASSERT_EQ(CompiledProgramOf(e).Instructions.size(), 2u);
+  EXPECT_EQ(CompiledProgramOf(e).Instructions[0].Code, 11);
+  EXPECT_EQ(CompiledProgramOf(e).MainProgram, (TProgram{1, 1, 2}));
+  const TInstruction& plus = CompiledProgramOf(e).Instructions[1];
   EXPECT_EQ(plus.Code, opAdd);
   EXPECT_EQ(plus.Operands[0], plus.Operands[1]);
-  EXPECT_EQ(plus.Operands[0], e.Instructions()[0].Result);
+  EXPECT_EQ(plus.Operands[0], CompiledProgramOf(e).Instructions[0].Result);
 }
 
 TEST(Sharing, RepeatedAssignmentIsOneRecord) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("x=0, x=x+1, x=x+1");
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   TValue* const* r = e.DoVectorOfMathExpressions();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[1], r[2]);
@@ -245,17 +246,17 @@ TEST(Sharing, RepeatedAssignmentIsOneRecord) {
 TEST(Sharing, RandomIsNeverShared) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("random(10)+random(10)");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   int randoms = 0;
-  for (const TInstruction& ins : e.Instructions()) randoms += ins.Code == opRandom;
+  for (const TInstruction& ins : CompiledProgramOf(e).Instructions) randoms += ins.Code == opRandom;
   EXPECT_EQ(randoms, 2);
 }
 
 TEST(Sharing, CaseDoesNotMatter) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("SIN(X)+sin(x)");
-  ASSERT_FALSE(e.Error);
-  EXPECT_EQ(e.Instructions().size(), 2u);
+  ASSERT_FALSE(e.Failed());
+  EXPECT_EQ(CompiledProgramOf(e).Instructions.size(), 2u);
   EXPECT_EQ(e.VariableCount(), 1);
 }
 
@@ -266,8 +267,8 @@ TEST(Sharing, LongTextsShareTheirLeavesToo) {
   for (int i = 0; i < 3000; ++i) text += (i > 0 ? "," : "") + std::string(i % 2 == 0 ? "sin(x)*2+3.5e1" : "x/7-sin(x)");
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics(text);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
-  EXPECT_EQ(e.Instructions().size(), 5u);  // sin, *, +, /, -
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
+  EXPECT_EQ(CompiledProgramOf(e).Instructions.size(), 5u);  // sin, *, +, /, -
 }
 
 // Every repeat of an operation is shared, however many operations came
@@ -279,8 +280,8 @@ TEST(Sharing, RepeatsAtEveryDistanceShareOneInstruction) {
     text += (i > 0 ? "," : "") + std::string("(x+") + std::to_string(i % 37) + ")*(y-" + std::to_string(i % 23) + ")";
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics(text);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
-  EXPECT_EQ(e.Instructions().size(), 37u + 23u + 300u);  // the sums, the differences, the products
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
+  EXPECT_EQ(CompiledProgramOf(e).Instructions.size(), 37u + 23u + 300u);  // the sums, the differences, the products
 }
 
 TEST(Sharing, NothingIsSharedWithTheLastCompile) {
@@ -294,13 +295,13 @@ TEST(Sharing, NothingIsSharedWithTheLastCompile) {
     text += ",a" + std::to_string(n) + "=a" + std::to_string(n - 1) + "*2+" + std::to_string(n % 3);
     names += ",a" + std::to_string(n);
     reused.VerifySyntaxSemantics(text, names, false);
-    ASSERT_FALSE(reused.Error) << reused.ErrorMessage;
-    ASSERT_NE(reused.DoVectorOfMathExpressions(), nullptr) << n << ": " << reused.ErrorMessage;
+    ASSERT_FALSE(reused.Failed()) << reused.ErrorMessage();
+    ASSERT_NE(reused.DoVectorOfMathExpressions(), nullptr) << n << ": " << reused.ErrorMessage();
     THelmaxComplexEval fresh;
     fresh.VerifySyntaxSemantics(text, names, false);
     ASSERT_NE(fresh.DoVectorOfMathExpressions(), nullptr);
     for (int i = 0; i <= n; ++i)
-      ASSERT_EQ(ValueToText(*reused.Results[i]), ValueToText(*fresh.Results[i])) << n << " " << i;
+      ASSERT_EQ(ValueToText(*reused.Results()[i]), ValueToText(*fresh.Results()[i])) << n << " " << i;
   }
 }
 
@@ -310,9 +311,9 @@ TEST(Folding, KnownOperandsBecomeOneConstant) {
   for (const char* text : {"2*3+x", "x+2*3"}) {
     THelmaxComplexEval e;
     e.VerifySyntaxSemantics(text);
-    ASSERT_FALSE(e.Error);
-    ASSERT_EQ(e.Instructions().size(), 1u) << text;
-    const TInstruction& ins = e.Instructions()[0];
+    ASSERT_FALSE(e.Failed());
+    ASSERT_EQ(CompiledProgramOf(e).Instructions.size(), 1u) << text;
+    const TInstruction& ins = CompiledProgramOf(e).Instructions[0];
     EXPECT_EQ(ins.Code, opAdd);
     const TValue& six = text[0] == '2' ? *ins.Operands[0] : *ins.Operands[1];
     EXPECT_EQ(ValueToText(six), "6");
@@ -324,10 +325,10 @@ TEST(Folding, ConstantTextHasNoInstructions) {
        {"pi*2+sin(1)^2", "e", "zero", "degree", "null", "true", "if(true,1,2)", "bk(1,2,3)", "directedinfinity(-1)"}) {
     THelmaxComplexEval e;
     e.VerifySyntaxSemantics(text);
-    ASSERT_FALSE(e.Error) << text << ": " << e.ErrorMessage;
-    EXPECT_TRUE(e.Instructions().empty()) << text;
-    EXPECT_TRUE(e.InvariantExpression) << text;
-    EXPECT_FALSE(e.DependsOnVariables) << text;
+    ASSERT_FALSE(e.Failed()) << text << ": " << e.ErrorMessage();
+    EXPECT_TRUE(CompiledProgramOf(e).Instructions.empty()) << text;
+    EXPECT_TRUE(e.InvariantExpression()) << text;
+    EXPECT_FALSE(e.DependsOnVariables()) << text;
   }
   EXPECT_EQ(RunText("zero"), "1E-13");
   EXPECT_EQ(RunText("degree*180"), RunText("pi"));
@@ -344,8 +345,8 @@ TEST(Folding, RationalPower) {
   EXPECT_EQ(RunText("x=-8, x^(1/3), x^(2/3)"), "-8; -2; 4");
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("x^(1/3)");
-  ASSERT_FALSE(e.Error);
-  EXPECT_EQ(e.Instructions().back().Count, 3);
+  ASSERT_FALSE(e.Failed());
+  EXPECT_EQ(CompiledProgramOf(e).Instructions.back().Count, 3);
 }
 
 TEST(Folding, CurrencyNumbers) {
@@ -363,8 +364,8 @@ TEST(Folding, LinearExpressionFlag) {
   for (const auto& c : cases) {
     THelmaxComplexEval e;
     e.VerifySyntaxSemantics(c.Text);
-    ASSERT_FALSE(e.Error);
-    EXPECT_EQ(e.LinearExpression, c.Linear) << c.Text;
+    ASSERT_FALSE(e.Failed());
+    EXPECT_EQ(e.LinearExpression(), c.Linear) << c.Text;
   }
 }
 
@@ -389,22 +390,22 @@ TEST(Literals, DatesTimesAndNumbers) {
 TEST(Identifiers, IsValidIdentName) {
   THelmaxComplexEval e;
   EXPECT_FALSE(e.IsValidIdentName("Sin"));
-  EXPECT_EQ(e.ErrorCode, -8);
-  EXPECT_EQ(e.ErrorMessage, "IsValidIdentName-> IDENTIFIER CANNOT BE A RESERVED NAME: sin");
+  EXPECT_EQ(e.ErrorCode(), -8);
+  EXPECT_EQ(e.ErrorMessage(), "IsValidIdentName-> IDENTIFIER CANNOT BE A RESERVED NAME: sin");
   EXPECT_FALSE(e.IsValidIdentName("2x"));
-  EXPECT_EQ(e.ErrorCode, -7);
+  EXPECT_EQ(e.ErrorCode(), -7);
   EXPECT_FALSE(e.IsValidIdentName(std::string(256, 'a')));
-  EXPECT_EQ(e.ErrorCode, -6);
+  EXPECT_EQ(e.ErrorCode(), -6);
   EXPECT_TRUE(e.IsValidIdentName(std::string(255, 'a')));
   EXPECT_FALSE(e.IsValidIdentName("   "));
-  EXPECT_EQ(e.ErrorCode, -5);
+  EXPECT_EQ(e.ErrorCode(), -5);
   EXPECT_TRUE(e.IsValidIdentName(" x "));
   EXPECT_TRUE(e.IsValidIdentName("_a1"));
   EXPECT_FALSE(e.IsValidIdentName("caf\xC3\xA9"));
   ASSERT_TRUE(e.NameVariable(1, "Alpha"));
   EXPECT_FALSE(e.IsValidIdentName("ALPHA"));
-  EXPECT_EQ(e.ErrorCode, -9);
-  EXPECT_EQ(e.ErrorMessage, "IsValidIdentName-> IDENTIFIER NAME ALREADY EXIST : alpha");
+  EXPECT_EQ(e.ErrorCode(), -9);
+  EXPECT_EQ(e.ErrorMessage(), "IsValidIdentName-> IDENTIFIER NAME ALREADY EXIST : alpha");
 }
 
 TEST(Identifiers, ProtectionFlagsOfDeclaredVariables) {
@@ -418,30 +419,30 @@ TEST(Identifiers, ProtectionFlagsOfDeclaredVariables) {
   THelmaxComplexEval p;
   p.ProtectOtherVariables = true;
   p.VerifySyntaxSemantics("x=5");
-  EXPECT_EQ(p.ErrorCode, -21);
+  EXPECT_EQ(p.ErrorCode(), -21);
   p.VerifySyntaxSemantics("x1=5");
-  EXPECT_FALSE(p.Error);
+  EXPECT_FALSE(p.Failed());
   p.ProtectDigitVariables = true;
   p.VerifySyntaxSemantics("x1=5");
-  EXPECT_EQ(p.ErrorCode, -21);
+  EXPECT_EQ(p.ErrorCode(), -21);
 }
 
 TEST(Identifiers, NameVariableIndexRules) {
   THelmaxComplexEval e;
   EXPECT_FALSE(e.NameVariable(2, "a"));
-  EXPECT_EQ(e.ErrorMessage, "PuneNumeVar-> NO VARIABLES EXIST");
+  EXPECT_EQ(e.ErrorMessage(), "PuneNumeVar-> NO VARIABLES EXIST");
   ASSERT_TRUE(e.NameVariable(1, " a "));
   EXPECT_EQ(e.GetVarName(1), "a");
   EXPECT_FALSE(e.NameVariable(3, "b"));
-  EXPECT_EQ(e.ErrorMessage, "PuneNumeVar-> VARIABLE INDEX MUST BE BETWEEN 1 AND 2");
-  EXPECT_TRUE(e.Error);
+  EXPECT_EQ(e.ErrorMessage(), "PuneNumeVar-> VARIABLE INDEX MUST BE BETWEEN 1 AND 2");
+  EXPECT_TRUE(e.Failed());
   ASSERT_TRUE(e.NameVariable(1, "b"));  // renames
   EXPECT_EQ(e.GetVarName(1), "b");
   EXPECT_EQ(e.VariableCount(), 1);
   ASSERT_TRUE(e.NameSharedVariable(2, " c ", true, nullptr));
   EXPECT_EQ(e.GetVarName(2), " c ");
   EXPECT_FALSE(e.NameSharedVariable(4, "d", false, nullptr));
-  EXPECT_EQ(e.ErrorMessage, "PuneNumePointerVar-> VARIABLE INDEX MUST BE BETWEEN 1 AND 3");
+  EXPECT_EQ(e.ErrorMessage(), "PuneNumePointerVar-> VARIABLE INDEX MUST BE BETWEEN 1 AND 3");
 }
 
 TEST(Identifiers, HostVariablesAndProtection) {
@@ -449,7 +450,7 @@ TEST(Identifiers, HostVariablesAndProtection) {
   TUserVarArray vars{{"x", &x, 0}, {"c", &c, 1}};
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("x*c+1", vars, false);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   TValue r;
   e.DoMathExpression(r);
   EXPECT_EQ(ValueToText(r), "21");
@@ -457,9 +458,9 @@ TEST(Identifiers, HostVariablesAndProtection) {
   e.DoMathExpression(r);
   EXPECT_EQ(ValueToText(r), "31");
   e.VerifySyntaxSemantics("c=1", vars, false);
-  EXPECT_EQ(e.ErrorCode, -21);
+  EXPECT_EQ(e.ErrorCode(), -21);
   e.VerifySyntaxSemantics("x=7", vars, false);
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   e.DoMathExpression(r);
   EXPECT_EQ(ValueToText(x), "7");
   e.Free();
@@ -467,9 +468,9 @@ TEST(Identifiers, HostVariablesAndProtection) {
 
   TUserVarArray bad{{"2x", &x, 0}, {"y", nullptr, 0}, {"z", nullptr, 0}};
   e.VerifySyntaxSemantics("1", bad, false);
-  ASSERT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -7);
-  EXPECT_EQ(e.ErrorMessage, "PuneNumePointerVar-> NO VARIABLES EXIST");
+  ASSERT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -7);
+  EXPECT_EQ(e.ErrorMessage(), "PuneNumePointerVar-> NO VARIABLES EXIST");
 }
 
 // ---- construction and inspection ----------------------------------------------------------
@@ -483,21 +484,21 @@ static_assert(std::is_nothrow_destructible_v<THelmaxComplexEval>);
 TEST(Construction, FunctionTableChecks) {
   TUserFuncArray many(65432, test::Procedure("", Zero));
   THelmaxComplexEval tooMany(many);
-  EXPECT_TRUE(tooMany.Error);
-  EXPECT_EQ(tooMany.ErrorCode, -19);
-  EXPECT_EQ(tooMany.ErrorMessage, "Create-> FUNCTION NUMBER MUST BE LESS THAN : 65431");
+  EXPECT_TRUE(tooMany.Failed());
+  EXPECT_EQ(tooMany.ErrorCode(), -19);
+  EXPECT_EQ(tooMany.ErrorMessage(), "Create-> FUNCTION NUMBER MUST BE LESS THAN : 65431");
   EXPECT_EQ(tooMany.ExternalFunctionCount(), 0);
 
   TUserFuncArray dup{test::Procedure("F", Zero), test::Procedure("f", Zero)};
   THelmaxComplexEval d(dup);
-  EXPECT_EQ(d.ErrorCode, -10);
+  EXPECT_EQ(d.ErrorCode(), -10);
   EXPECT_EQ(d.ExternalFunctionCount(), 0);
 
   TUserFuncRec nil;
   nil.Name = "g";
   THelmaxComplexEval n(TUserFuncArray{nil});
-  EXPECT_EQ(n.ErrorCode, -20);
-  EXPECT_EQ(n.ErrorMessage, "Create-> FUNCTION ADDRESS CANNOT BE NIL : g");
+  EXPECT_EQ(n.ErrorCode(), -20);
+  EXPECT_EQ(n.ErrorMessage(), "Create-> FUNCTION ADDRESS CANNOT BE NIL : g");
 }
 
 TEST(Construction, LargestFunctionTableIsAccepted) {
@@ -505,7 +506,7 @@ TEST(Construction, LargestFunctionTableIsAccepted) {
   many.reserve(65431);
   for (int i = 0; i < 65431; ++i) many.push_back(test::Procedure("f" + std::to_string(i), Zero));
   THelmaxComplexEval e(many);
-  EXPECT_FALSE(e.Error) << e.ErrorMessage;
+  EXPECT_FALSE(e.Failed()) << e.ErrorMessage();
   EXPECT_EQ(e.ExternalFunctionCount(), 65431);
 }
 
@@ -514,12 +515,12 @@ TEST(Construction, BannersAndInspection) {
   EXPECT_EQ(THelmaxComplexEval::TypeBanner(), "COMPLEX, DOUBLE, CURRENCY, BOOLEAN, DATETIME");
   TUserFuncRec now = test::Procedure(" Now ", Zero, -1);
   THelmaxComplexEval e(TUserFuncArray{now});
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   EXPECT_EQ(e.ExternalFunctionName(0), "Now");
   EXPECT_EQ(e.ExternalFunctionName(1), "INCORRECT FUNCTION INDEX");
   EXPECT_EQ(e.HelpText(105), "FUNCTION 'NOW' WITH 0 PARAMETERS IS DEFINED BY USER");
   e.VerifySyntaxSemantics("f(x)~x, g(a,b)~a");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   EXPECT_EQ(e.FunctionCodeCount(), 104 + 1 + 2);
   EXPECT_EQ(e.HelpText(107), "RUNTIME FUNCTION 'G' WITH 2 PARAMETERS IS DEFINED BY USER");
   EXPECT_EQ(e.HelpText(108), "INDEX MUST BE BETWEEN  0 AND 107");
@@ -530,7 +531,7 @@ TEST(Construction, BannersAndInspection) {
 TEST(Construction, RunTimeFunctionTextKeepsANegatedBase) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("g(x)~(-x)^2");
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   EXPECT_EQ(e.RunTimeFunctionText(0), "g(x)~((-x)^2)");
   // The definition text compiles again to the same function.
   EXPECT_EQ(RunText(e.RunTimeFunctionText(0) + ", g(3)"), "Null; 9");
@@ -539,10 +540,10 @@ TEST(Construction, RunTimeFunctionTextKeepsANegatedBase) {
 TEST(Construction, DisplayTextOfTheCompiledExpression) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("  X + 1 ");
-  EXPECT_EQ(e.MathExpressionString, "  X + 1 ");
+  EXPECT_EQ(e.MathExpressionString(), "  X + 1 ");
   e.SetOriginalMathExpressionString(false);
   e.VerifySyntaxSemantics("a-(-x)");
-  EXPECT_EQ(e.MathExpressionString, "a+x");
+  EXPECT_EQ(e.MathExpressionString(), "a+x");
 }
 
 // ---- evaluation entry points -------------------------------------------------------------
@@ -553,14 +554,14 @@ TEST(Evaluation, EntryPointsBeforeAndAfterCompiling) {
   e.OnExecuteError = [&](THelmaxComplexEval&) { ++fired; };
   TValue r;
   e.DoMathExpression(r);
-  EXPECT_EQ(e.ErrorCode, -1);
-  EXPECT_EQ(e.ErrorMessage, "DoMathExpression-> NO MATH EXPRESSION WAS PARSED");
+  EXPECT_EQ(e.ErrorCode(), -1);
+  EXPECT_EQ(e.ErrorMessage(), "DoMathExpression-> NO MATH EXPRESSION WAS PARSED");
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
-  EXPECT_EQ(e.ErrorMessage, "DoVectorOfMathExpressions-> NO MATH EXPRESSION WAS PARSED");
+  EXPECT_EQ(e.ErrorMessage(), "DoVectorOfMathExpressions-> NO MATH EXPRESSION WAS PARSED");
   EXPECT_EQ(fired, 2);
   e.VerifySyntaxSemantics("1,2");
   e.DoMathExpression(r);
-  EXPECT_EQ(e.ErrorCode, -18);
+  EXPECT_EQ(e.ErrorCode(), -18);
   EXPECT_TRUE(r.IsNull());
   TValue* const* v = e.DoVectorOfMathExpressions();
   ASSERT_NE(v, nullptr);
@@ -595,11 +596,11 @@ TEST(ImplicitMultiplication, BlanksBetweenOperandsMultiply) {
   // A name followed by a blank and a bracket is a product too, so sin
   // without its argument list is refused.
   e.VerifySyntaxSemantics("sin (x)");
-  EXPECT_EQ(e.ErrorCode, 4);
+  EXPECT_EQ(e.ErrorCode(), 4);
   e.ImplicitMultiplication = false;
   EXPECT_EQ(test::RunText(e, "x=3, sin (x)-sin(x)"), "3; 0");
   e.VerifySyntaxSemantics("x=3, 2 x");
-  EXPECT_EQ(e.ErrorCode, -11);
+  EXPECT_EQ(e.ErrorCode(), -11);
 }
 
 }  // namespace
@@ -624,15 +625,15 @@ TEST(CompileErrors, HostVariableNames) {
   };
   for (const auto& c : cases) {
     e.VerifySyntaxSemantics("1", c.Vars, false);
-    ASSERT_TRUE(e.Error);
-    EXPECT_EQ(e.ErrorCode, c.Code);
+    ASSERT_TRUE(e.Failed());
+    EXPECT_EQ(e.ErrorCode(), c.Code);
     EXPECT_EQ(ParseErrorLine(e), c.Line);
   }
   e.VerifySyntaxSemantics("inf+(-inf)");
-  EXPECT_EQ(e.ErrorCode, -27);
-  EXPECT_EQ(e.MathErrorKind, 5);
+  EXPECT_EQ(e.ErrorCode(), -27);
+  EXPECT_EQ(e.MathErrorKind(), 5);
   e.VerifySyntaxSemantics("inf-inf");
-  EXPECT_EQ(e.ErrorCode, -28);
+  EXPECT_EQ(e.ErrorCode(), -28);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ std::string Derivative(const std::string& text, const std::string& variable = "x
   THelmaxComplexEval e;
   e.PowerAsOperator = powerAsOperator;
   e.VerifySyntaxSemanticsAndDerivation(text, "", true, variable);
-  if (e.Error) return "error " + std::to_string(e.ErrorCode);
+  if (e.Failed()) return "error " + std::to_string(e.ErrorCode());
   std::string d;
   e.GetDerivative(false, d);
   return d;
@@ -45,7 +45,7 @@ double OtherValue(const std::string& name) {
 std::optional<std::vector<double>> Values(const std::string& text, double x) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics(text);
-  if (e.Error) return std::nullopt;
+  if (e.Failed()) return std::nullopt;
   for (int i = 1; i <= e.VariableCount(); ++i) {
     const std::string name = e.GetVarName(i);
     *(*e.Variables())[static_cast<std::size_t>(i - 1)]->Value = TValue::MakeReal(name == "x" ? x : OtherValue(name));
@@ -53,7 +53,7 @@ std::optional<std::vector<double>> Values(const std::string& text, double x) {
   TValue* const* r = e.DoVectorOfMathExpressions();
   if (r == nullptr) return std::nullopt;
   std::vector<double> out;
-  for (int i = 0; i < e.ExpressionCount; ++i) out.push_back(r[i]->Kind == TValueKind::Real ? r[i]->Num : NAN);
+  for (int i = 0; i < e.ExpressionCount(); ++i) out.push_back(r[i]->Kind == TValueKind::Real ? r[i]->Num : NAN);
   return out;
 }
 
@@ -203,13 +203,14 @@ TEST(Derivative, BadVariableNameFailsBeforeCompiling) {
     int fired = 0;
     e.OnParseError = [&](THelmaxComplexEval&) { ++fired; };
     e.VerifySyntaxSemanticsAndDerivation("x^2", "", true, name);
-    EXPECT_TRUE(e.Error) << name;
-    EXPECT_EQ(e.ErrorCode, ecDerivativeVariable) << name;
+    EXPECT_TRUE(e.Failed()) << name;
+    EXPECT_EQ(e.ErrorCode(), ecDerivativeVariable) << name;
     EXPECT_EQ(
-        e.ErrorMessage.rfind("VerifySyntaxSemanticsRule-> INVALID DERIVATIVE VARIABLE NAME;IsValidIdentName-> ", 0), 0u)
-        << e.ErrorMessage;
+        e.ErrorMessage().rfind("VerifySyntaxSemanticsRule-> INVALID DERIVATIVE VARIABLE NAME;IsValidIdentName-> ", 0),
+        0u)
+        << e.ErrorMessage();
     EXPECT_EQ(fired, 1);
-    EXPECT_EQ(e.ExpressionCount, 0);
+    EXPECT_EQ(e.ExpressionCount(), 0);
     EXPECT_EQ(ParseErrorLine(e).rfind("Invalid name of derivative variable", 0), 0u) << ParseErrorLine(e);
   }
 }
@@ -251,9 +252,9 @@ TEST(Derivative, GetDerivativeFailures) {
     e.OnParseError = [&](THelmaxComplexEval&) { ++fired; };
     std::string text = "old";
     e.GetDerivative(false, text);
-    EXPECT_TRUE(e.Error);
-    EXPECT_EQ(e.ErrorCode, f.Code);
-    EXPECT_EQ(e.ErrorMessage, f.Message);
+    EXPECT_TRUE(e.Failed());
+    EXPECT_EQ(e.ErrorCode(), f.Code);
+    EXPECT_EQ(e.ErrorMessage(), f.Message);
     EXPECT_EQ(ParseErrorLine(e), f.Line);
     EXPECT_EQ(fired, 1);
     EXPECT_EQ(text, "");
@@ -263,8 +264,8 @@ TEST(Derivative, GetDerivativeFailures) {
 TEST(Derivative, CompiledExpressionStaysUsable) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemanticsAndDerivation("x=2, abs(x)*3", "", true, "x");
-  ASSERT_FALSE(e.Error);
-  EXPECT_EQ(e.DerivativeString, "0,nan");
+  ASSERT_FALSE(e.Failed());
+  EXPECT_EQ(e.DerivativeString(), "0,nan");
   TValue* const* r = e.DoVectorOfMathExpressions();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[1]->Num, 6.0);
@@ -276,10 +277,10 @@ TEST(Derivative, CompiledExpressionStaysUsable) {
 TEST(Derivative, NameListCompile) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemanticsAndDerivation("a*x^2", "a,x", false, "x");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
-  EXPECT_EQ(e.DerivativeString, "a*(2*x)");
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
+  EXPECT_EQ(e.DerivativeString(), "a*(2*x)");
   e.VerifySyntaxSemanticsAndDerivation("a*x^2+b", "a,x", false, "x");
-  EXPECT_EQ(e.ErrorCode, ecUnknownVariable);
+  EXPECT_EQ(e.ErrorCode(), ecUnknownVariable);
 }
 
 // ---- the text constructors' own edge cases ----------------------------------------

@@ -26,7 +26,7 @@ TEST_P(ErrorPlaces, RecordNamesCodeAndPosition) {
   const TEngineError error = e.LastError();
   EXPECT_EQ(error.Code, c.Code) << c.Text;
   EXPECT_EQ(error.Position, c.Position) << c.Text;
-  EXPECT_EQ(error.Message, e.ErrorMessage) << c.Text;
+  EXPECT_EQ(error.Message, e.ErrorMessage()) << c.Text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -48,12 +48,12 @@ TEST(ErrorRecord, EmptyAfterSuccessAndAfterRunFailure) {
   EXPECT_TRUE(e.LastError().Message.empty());
 
   e.VerifySyntaxSemantics("x/y", "x,y", false);
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   e.DoVectorOfMathExpressions();
   const TEngineError error = e.LastError();
-  EXPECT_EQ(error.Code, e.ErrorCode);
+  EXPECT_EQ(error.Code, e.ErrorCode());
   EXPECT_NE(error.Code, 0);
-  EXPECT_EQ(error.MathKind, e.MathErrorKind);
+  EXPECT_EQ(error.MathKind, e.MathErrorKind());
   EXPECT_EQ(error.Position, kNowhere);
 }
 

@@ -34,9 +34,9 @@ bool SameValue(const TValue& x, const TValue& y) {
 }
 
 std::string Describe(const THelmaxComplexEval& e, TValue* const* results) {
-  if (e.Error) return "error " + std::to_string(e.ErrorCode) + " " + e.ErrorMessage;
+  if (e.Failed()) return "error " + std::to_string(e.ErrorCode()) + " " + e.ErrorMessage();
   std::string out;
-  for (int i = 0; i < e.ExpressionCount; ++i) out += ValueToText(*results[i]) + "; ";
+  for (int i = 0; i < e.ExpressionCount(); ++i) out += ValueToText(*results[i]) + "; ";
   return out;
 }
 
@@ -49,27 +49,27 @@ class TPair {
     Plain_.SetFastPrograms(false);
     Plain_.VerifySyntaxSemantics(text, Cells.Variables(), false);
   }
-  bool Compiled() const { return !Fast_.Error && !Plain_.Error; }
+  bool Compiled() const { return !Fast_.Failed() && !Plain_.Failed(); }
   bool FastReady() const { return Fast_.FastProgramReady(); }
 
   // Evaluates both; "" when they agree, else both outcomes.
   std::string Disagreement() {
     TValue* const* fast = Fast_.DoVectorOfMathExpressions();
     std::vector<TValue> fastValues;
-    for (int i = 0; fast != nullptr && i < Fast_.ExpressionCount; ++i) fastValues.push_back(*fast[i]);
+    for (int i = 0; fast != nullptr && i < Fast_.ExpressionCount(); ++i) fastValues.push_back(*fast[i]);
     TValue* const* plain = Plain_.DoVectorOfMathExpressions();
-    bool same = Fast_.Error == Plain_.Error && Fast_.ErrorCode == Plain_.ErrorCode &&
-                Fast_.ErrorMessage == Plain_.ErrorMessage && Fast_.MathErrorKind == Plain_.MathErrorKind &&
+    bool same = Fast_.Failed() == Plain_.Failed() && Fast_.ErrorCode() == Plain_.ErrorCode() &&
+                Fast_.ErrorMessage() == Plain_.ErrorMessage() && Fast_.MathErrorKind() == Plain_.MathErrorKind() &&
                 (fast == nullptr) == (plain == nullptr);
     for (std::size_t i = 0; same && plain != nullptr && i < fastValues.size(); ++i)
       same = SameValue(fastValues[i], *plain[i]);
     if (!same) return "fast: " + Describe(Fast_, fast) + " / interpreted: " + Describe(Plain_, plain);
     // DoMathExpression takes the same path for a single expression.
-    if (Fast_.ExpressionCount == 1) {
+    if (Fast_.ExpressionCount() == 1) {
       TValue x, y;
       Fast_.DoMathExpression(x);
       Plain_.DoMathExpression(y);
-      if (!SameValue(x, y) || Fast_.Error != Plain_.Error || Fast_.ErrorMessage != Plain_.ErrorMessage)
+      if (!SameValue(x, y) || Fast_.Failed() != Plain_.Failed() || Fast_.ErrorMessage() != Plain_.ErrorMessage())
         return "DoMathExpression: " + ValueToText(x) + " / " + ValueToText(y);
     }
     return "";
@@ -205,7 +205,7 @@ TEST(FastProgram, EveryVariableIsChecked) {
       cells[i] = odd;
       fast.DoMathExpression(x);
       plain.DoMathExpression(y);
-      EXPECT_TRUE(SameValue(x, y) && fast.Error == plain.Error && fast.ErrorMessage == plain.ErrorMessage)
+      EXPECT_TRUE(SameValue(x, y) && fast.Failed() == plain.Failed() && fast.ErrorMessage() == plain.ErrorMessage())
           << "v" << i + 1 << " = " << ValueToText(odd) << ": " << ValueToText(x) << " / " << ValueToText(y);
       cells[i] = TValue::MakeReal(1.5);
     }
@@ -282,7 +282,7 @@ TEST(FastProgram, ProgramsWithEffectsHaveNone) {
     THelmaxComplexEval e;
     TValue a = TValue::MakeReal(1.0), b = TValue::MakeReal(2.0);
     e.VerifySyntaxSemantics(text, TUserVarArray{{"a", &a, 0}, {"b", &b, 0}}, true);
-    ASSERT_FALSE(e.Error) << text << ": " << e.ErrorMessage;
+    ASSERT_FALSE(e.Failed()) << text << ": " << e.ErrorMessage();
     for (int k = 0; k < 3; ++k) e.DoVectorOfMathExpressions();
     EXPECT_FALSE(e.FastProgramReady()) << text;
   }

@@ -21,14 +21,14 @@ enum class TOutcome { Refused, Ran, FailedToRun };
 // Compiles and, when that works, evaluates; the state must be coherent.
 TOutcome CompileAndRun(THelmaxComplexEval& e, const std::string& text) {
   e.VerifySyntaxSemantics(text);
-  if (e.Error) {
-    EXPECT_NE(e.ErrorCode, 0);
-    EXPECT_FALSE(e.ErrorMessage.empty());
-    EXPECT_EQ(e.ExpressionCount, 0);
+  if (e.Failed()) {
+    EXPECT_NE(e.ErrorCode(), 0);
+    EXPECT_FALSE(e.ErrorMessage().empty());
+    EXPECT_EQ(e.ExpressionCount(), 0);
     EXPECT_FALSE(ParseErrorLine(e).empty());
     return TOutcome::Refused;
   }
-  EXPECT_GE(e.ExpressionCount, 1);
+  EXPECT_GE(e.ExpressionCount(), 1);
   if (e.DoVectorOfMathExpressions() == nullptr) {
     EXPECT_FALSE(ExecuteErrorLine(e).empty());
     return TOutcome::FailedToRun;
@@ -43,7 +43,7 @@ TEST(HostileText, OneMegabyteOfText) {
   sum += "1";
   ASSERT_GE(sum.size(), 700000u);
   e.VerifySyntaxSemantics("x=1, " + sum);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   TValue* const* r = e.DoVectorOfMathExpressions();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(ValueToText(*r[1]), "350001");
@@ -59,14 +59,14 @@ TEST(HostileText, DeepNesting) {
   const int depth = 100000;
   THelmaxComplexEval e;
   CompileAndRun(e, std::string(depth, '(') + "x" + std::string(depth, ')'));
-  EXPECT_FALSE(e.Error) << e.ErrorMessage;
+  EXPECT_FALSE(e.Failed()) << e.ErrorMessage();
 
   std::string chain;
   for (int i = 0; i < depth; ++i) chain += "(1+";
   chain += "(x=2)";
   chain += std::string(depth, ')');
   e.VerifySyntaxSemantics(chain);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   TValue r;
   e.DoMathExpression(r);
   EXPECT_EQ(ValueToText(r), "100002");
@@ -81,7 +81,7 @@ TEST(HostileText, DeepNesting) {
   for (int i = 0; i < depth; ++i) calls += "sin(";
   calls += "x" + std::string(depth, ')');
   CompileAndRun(e, calls);
-  EXPECT_FALSE(e.Error) << e.ErrorMessage;
+  EXPECT_FALSE(e.Failed()) << e.ErrorMessage();
 }
 
 TEST(HostileText, UnbalancedBrackets) {
@@ -89,7 +89,7 @@ TEST(HostileText, UnbalancedBrackets) {
   for (const char* text :
        {"(", ")", "((x)", "(x))", ")x(", "x)(", "f(", "f(1,", "(((((", ")))))", "(()", "())(", "(1)(2)", ")1("}) {
     CompileAndRun(e, text);
-    EXPECT_TRUE(e.Error) << text;
+    EXPECT_TRUE(e.Failed()) << text;
   }
   std::mt19937 rng(11);
   for (int i = 0; i < 2000; ++i) {
@@ -104,8 +104,8 @@ TEST(HostileText, BracesAreRefused) {
   THelmaxComplexEval e;
   for (const char* text : {"{", "}", "{0}", "x+{1}", "sin({2})", "1e5{"}) {
     e.VerifySyntaxSemantics(text);
-    ASSERT_TRUE(e.Error) << text;
-    EXPECT_EQ(e.ErrorCode, -11) << text;
+    ASSERT_TRUE(e.Failed()) << text;
+    EXPECT_EQ(e.ErrorCode(), -11) << text;
   }
 }
 
@@ -114,13 +114,13 @@ TEST(HostileText, ControlCharacters) {
   for (int c = 1; c < 32; ++c) {
     const std::string text = "1+" + std::string(1, static_cast<char>(c)) + "2";
     CompileAndRun(e, text);
-    EXPECT_TRUE(e.Error) << c;
+    EXPECT_TRUE(e.Failed()) << c;
   }
   std::string withNul = "1+";
   withNul += '\0';
   withNul += "2";
   CompileAndRun(e, withNul);
-  EXPECT_TRUE(e.Error);
+  EXPECT_TRUE(e.Failed());
 }
 
 TEST(HostileText, NonAsciiBytes) {
@@ -130,7 +130,7 @@ TEST(HostileText, NonAsciiBytes) {
         "1\xc3\x97"
         "2"}) {
     CompileAndRun(e, text);
-    EXPECT_TRUE(e.Error) << text;
+    EXPECT_TRUE(e.Failed()) << text;
   }
 }
 
@@ -155,9 +155,9 @@ TEST(HostileText, RandomTokenSoup) {
     (outcome == TOutcome::Refused ? refused : failedToRun) += 1;
     // Every failure is one the engine names, and none is the host's: the
     // limits keep a soup from exhausting memory or the native stack.
-    EXPECT_TRUE(IsKnownCode(e.ErrorCode)) << t << " gave code " << e.ErrorCode;
-    EXPECT_NE(e.ErrorCode, ecOutOfMemory) << t;
-    EXPECT_NE(e.ErrorCode, ecFatal) << t;
+    EXPECT_TRUE(IsKnownCode(e.ErrorCode())) << t << " gave code " << e.ErrorCode();
+    EXPECT_NE(e.ErrorCode(), ecOutOfMemory) << t;
+    EXPECT_NE(e.ErrorCode(), ecFatal) << t;
   }
   // The soup reaches the compiler's refusals, evaluation and its failures.
   EXPECT_GT(refused, 10000);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "../common/CaseNames.h"
+#include "CompiledProgram.h"
 #include "EngineTestUtil.h"
 #include "Operations.h"
 
@@ -33,7 +34,7 @@ TOutcome Describe(THelmaxComplexEval& e, bool compiled) {
   if (compiled) {
     TValue r;
     e.DoMathExpression(r);
-    if (!e.Error) {
+    if (!e.Failed()) {
       o.Text = ValueToText(r) + " kind " + std::to_string(static_cast<int>(r.Kind));
       return o;
     }
@@ -41,7 +42,7 @@ TOutcome Describe(THelmaxComplexEval& e, bool compiled) {
   o.Failed = true;
   // Non-math failures carry different prefixes when folded (a failed
   // operator even becomes a syntax error), so only their kind is compared.
-  o.Text = e.MathErrorKind >= 1 ? "math kind " + std::to_string(e.MathErrorKind) : "non-math";
+  o.Text = e.MathErrorKind() >= 1 ? "math kind " + std::to_string(e.MathErrorKind()) : "non-math";
   return o;
 }
 
@@ -51,7 +52,7 @@ TValue ValueOf(const std::string& text) {
   e.VerifySyntaxSemantics(text);
   TValue r;
   e.DoMathExpression(r);
-  EXPECT_FALSE(e.Error) << text << ": " << e.ErrorMessage;
+  EXPECT_FALSE(e.Failed()) << text << ": " << e.ErrorMessage();
   return r;
 }
 
@@ -76,12 +77,14 @@ void ExpectSameOutcome(const std::string& pattern, const std::vector<std::string
 
   THelmaxComplexEval folded;
   folded.VerifySyntaxSemantics(constant);
-  const TOutcome a = Describe(folded, !folded.Error);
-  if (!folded.Error) { EXPECT_TRUE(folded.Instructions().empty()) << constant << " should fold completely"; }
+  const TOutcome a = Describe(folded, !folded.Failed());
+  if (!folded.Failed()) {
+    EXPECT_TRUE(CompiledProgramOf(folded).Instructions.empty()) << constant << " should fold completely";
+  }
 
   THelmaxComplexEval runtime;
   runtime.VerifySyntaxSemantics(variable, vars, false);
-  ASSERT_FALSE(runtime.Error) << variable << ": " << runtime.ErrorMessage;
+  ASSERT_FALSE(runtime.Failed()) << variable << ": " << runtime.ErrorMessage();
   const TOutcome b = Describe(runtime, true);
   EXPECT_EQ(a, b) << "folded: " << constant << "   run time: " << variable;
 }
@@ -193,17 +196,17 @@ TEST_P(RunTimeFailures, CodeKindMessageAndLine) {
   int fired = 0;
   e.OnExecuteError = [&](THelmaxComplexEval&) { ++fired; };
   e.VerifySyntaxSemantics(std::string(c.Setup) + ", " + c.Text);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
-  EXPECT_TRUE(e.Error);
+  EXPECT_TRUE(e.Failed());
   EXPECT_EQ(fired, 1);
-  EXPECT_EQ(e.ErrorCode, c.Code) << e.ErrorMessage;
-  EXPECT_EQ(e.MathErrorKind, c.Kind) << e.ErrorMessage;
-  EXPECT_EQ(e.ErrorMessage.rfind(c.MessageStart, 0), 0u) << e.ErrorMessage;
+  EXPECT_EQ(e.ErrorCode(), c.Code) << e.ErrorMessage();
+  EXPECT_EQ(e.MathErrorKind(), c.Kind) << e.ErrorMessage();
+  EXPECT_EQ(e.ErrorMessage().rfind(c.MessageStart, 0), 0u) << e.ErrorMessage();
   if (c.HostLine != nullptr) { EXPECT_EQ(ExecuteErrorLine(e).rfind(c.HostLine, 0), 0u) << ExecuteErrorLine(e); }
   // The program stays usable: a second run fails the same way.
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
-  EXPECT_EQ(e.ErrorCode, c.Code);
+  EXPECT_EQ(e.ErrorCode(), c.Code);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,16 +245,16 @@ TEST(RunTimeFailures, InvariantTextUsesTheExecutePrefix) {
   TUserVarArray vars{{"c", &c, 1}};
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("c*2", vars, false);
-  ASSERT_FALSE(e.Error);
-  EXPECT_TRUE(e.InvariantExpression);
+  ASSERT_FALSE(e.Failed());
+  EXPECT_TRUE(e.InvariantExpression());
   TValue r;
   e.DoMathExpression(r);
-  EXPECT_EQ(e.ErrorCode, -23);
-  EXPECT_EQ(e.ErrorMessage.rfind("Execute-> NON MATH EXCEPTION WAS RAISED : ", 0), 0u) << e.ErrorMessage;
+  EXPECT_EQ(e.ErrorCode(), -23);
+  EXPECT_EQ(e.ErrorMessage().rfind("Execute-> NON MATH EXCEPTION WAS RAISED : ", 0), 0u) << e.ErrorMessage();
   // An invariant text evaluates like any other when it can.
   c = TValue::MakeReal(4);
   e.VerifySyntaxSemantics("c1*2, c", TUserVarArray{{"c1", &c, 1}, {"c", nullptr, 0}}, false);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   TValue* const* v = e.DoVectorOfMathExpressions();
   ASSERT_NE(v, nullptr);
   EXPECT_EQ(ValueToText(*v[0]), "8");
@@ -260,7 +263,7 @@ TEST(RunTimeFailures, InvariantTextUsesTheExecutePrefix) {
 TEST(RunTimeFailures, ResultCellsOfEarlierInstructionsStay) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("a=5, b=0, a/b");
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
   EXPECT_EQ(ValueToText(*(*e.Variables())[0]->Value), "5");
 }
@@ -287,16 +290,16 @@ TEST(ExternalFunctions, CallingKindsAndFailures) {
   std2.StdCallFunction = StdFunc;
   std2.ArgCount = MaxInt;
   THelmaxComplexEval e(TUserFuncArray{method, twice, bad, mathBad, std2});
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
 
   EXPECT_EQ(RunText(e, "x=2, triple(x), twice(x)+triple(1)"), "2; 6; 7");
   EXPECT_EQ(RunText(e, "x=1, bad(x)").rfind("exec: ", 0), 0u);
-  EXPECT_EQ(e.ErrorMessage, "ExecuteComand-> NON MATH EXCEPTION WAS RAISED : BAD ARGUMENT : bad");
+  EXPECT_EQ(e.ErrorMessage(), "ExecuteComand-> NON MATH EXCEPTION WAS RAISED : BAD ARGUMENT : bad");
   for (const char* text : {"x=1, mbad(x)", "mbad(1)"}) {
     const std::string line = RunText(e, text);
     EXPECT_NE(line.find("Invalid value for MBAD :  mbad( 1) "), std::string::npos) << line;
     EXPECT_EQ(line.substr(line.size() - 18), " : InvalidArgument") << line;
-    EXPECT_EQ(e.ErrorCode, 98 + 3);
+    EXPECT_EQ(e.ErrorCode(), 98 + 3);
   }
   EXPECT_EQ(RunText(e, "twice(1,2)"), "parse: Invalid number of function arguments for: TWICE");
 
@@ -316,7 +319,7 @@ TEST(ExternalFunctions, ConstantAndVolatileArguments) {
       "v", [&](TValue* const*, int, TValue& r) { r = TValue::MakeReal(++volatileCalls); }, -1);
   THelmaxComplexEval e(TUserFuncArray{k, v});
   e.VerifySyntaxSemantics("k+k, v+v");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   EXPECT_EQ(constantCalls, 1) << "a constant is called once, while compiling";
   EXPECT_EQ(volatileCalls, 2) << "each volatile occurrence is called while compiling";
   TValue* const* r = e.DoVectorOfMathExpressions();
@@ -338,7 +341,7 @@ TEST(Random, RangesAndTheSeedHook) {
   b.SeedRandom(42);
   a.VerifySyntaxSemantics("random(6), random(0.5), random(6)+random(6)");
   b.VerifySyntaxSemantics("random(6), random(0.5), random(6)+random(6)");
-  ASSERT_FALSE(a.Error);
+  ASSERT_FALSE(a.Failed());
   bool sawZero = false, sawFive = false;
   for (int i = 0; i < 2000; ++i) {
     TValue* const* ra = a.DoVectorOfMathExpressions();
@@ -380,7 +383,7 @@ TEST(RunTimeFailures, TellWhichExpressionFailed) {
   for (const TCase& c : cases) {
     THelmaxComplexEval e;
     e.VerifySyntaxSemantics(c.Text);
-    ASSERT_FALSE(e.Error) << c.Text;
+    ASSERT_FALSE(e.Failed()) << c.Text;
     e.DoVectorOfMathExpressions();
     EXPECT_EQ(e.FailedExpression(), c.Failed) << c.Text;
   }

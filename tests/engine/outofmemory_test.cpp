@@ -19,11 +19,11 @@ class OutOfMemory : public ::testing::TestWithParam<TCase> {};
 
 // What the run shows: its results joined by "; ", or the error line.
 std::string Outcome(const THelmaxComplexEval& e, TValue* const* results) {
-  if (e.Error)
-    return (results == nullptr && e.ExpressionCount == 0 ? "parse: " : "exec: ") +
-           std::string(e.ErrorCode == ecOutOfMemory ? "Out of memory" : e.ErrorMessage);
+  if (e.Failed())
+    return (results == nullptr && e.ExpressionCount() == 0 ? "parse: " : "exec: ") +
+           std::string(e.ErrorCode() == ecOutOfMemory ? "Out of memory" : e.ErrorMessage());
   std::string out;
-  for (int i = 0; i < e.ExpressionCount; ++i) out += (i > 0 ? "; " : "") + ValueToText(*results[i]);
+  for (int i = 0; i < e.ExpressionCount(); ++i) out += (i > 0 ? "; " : "") + ValueToText(*results[i]);
   return out;
 }
 
@@ -36,12 +36,12 @@ TEST_P(OutOfMemory, IsSaidAndLeavesTheEngineWorking) {
   auto run = [&] {
     results = nullptr;
     e.VerifySyntaxSemantics(text);
-    if (!e.Error) results = e.DoVectorOfMathExpressions();
+    if (!e.Failed()) results = e.DoVectorOfMathExpressions();
   };
   const long runs = test::SweepAllocationFailures(run, [&](long k) {
     const std::string outcome = Outcome(e, results);
     if (outcome == c.Results) return;
-    EXPECT_TRUE(e.Error && e.ErrorCode == ecOutOfMemory) << "allocation " << k << ": " << outcome;
+    EXPECT_TRUE(e.Failed() && e.ErrorCode() == ecOutOfMemory) << "allocation " << k << ": " << outcome;
     EXPECT_EQ(ExecuteErrorLine(e), "Out of memory");
   });
   EXPECT_GT(runs, 0) << "the text allocates nothing";

@@ -29,7 +29,7 @@ struct TCalculatorLike {
 
   std::string Define(const std::string& text) {
     Definitions.VerifySyntaxSemantics(text, TUserVarArray{{"x", &FunctionVariable, 1}}, true);
-    if (Definitions.Error) return ParseErrorLine(Definitions);
+    if (Definitions.Failed()) return ParseErrorLine(Definitions);
     if (Definitions.DoVectorOfMathExpressions() == nullptr) return ExecuteErrorLine(Definitions);
     ExpressionsVars.clear();
     for (const TVariable* v : *Definitions.Variables()) ExpressionsVars.push_back({v->Name, v->Value, 1});
@@ -44,15 +44,15 @@ struct TCalculatorLike {
   std::string Evaluate(const std::string& pane) {
     Expressions.VerifySyntaxSemantics(pane, ExpressionsVars, true);
     bool retried = false;
-    if (Expressions.Error && Expressions.ErrorCode == -38 && !RunTimeFunctionsText.empty()) {
+    if (Expressions.Failed() && Expressions.ErrorCode() == -38 && !RunTimeFunctionsText.empty()) {
       Expressions.VerifySyntaxSemantics("Bk(" + RunTimeFunctionsText + ")," + pane, ExpressionsVars, true);
       retried = true;
     }
-    if (Expressions.Error) return ParseErrorLine(Expressions);
+    if (Expressions.Failed()) return ParseErrorLine(Expressions);
     TValue* const* r = Expressions.DoVectorOfMathExpressions();
     if (r == nullptr) return ExecuteErrorLine(Expressions);
     std::string out;
-    for (int i = retried ? 1 : 0; i < Expressions.ExpressionCount; ++i) {
+    for (int i = retried ? 1 : 0; i < Expressions.ExpressionCount(); ++i) {
       if (!out.empty()) out += "; ";
       out += ValueToText(*r[i]);
     }
@@ -69,7 +69,7 @@ TEST(CalculatorLike, DefaultDefinitions) {
   EXPECT_EQ(c.Evaluate("y, Fact(5)"), "0.333333333333333; 120");
   EXPECT_EQ(c.Evaluate("Fact(170)"), "7.25741561530799E306");
   EXPECT_EQ(c.Evaluate("Fact(171)").rfind("Invalid value for * : ", 0), 0u) << c.Evaluate("Fact(171)");
-  EXPECT_EQ(c.Expressions.MathErrorKind, 1);
+  EXPECT_EQ(c.Expressions.MathErrorKind(), 1);
 }
 
 TEST(CalculatorLike, SharedCellsAreProtected) {
@@ -128,9 +128,9 @@ TEST(Calls, ManyFunctionsAppliedOverAndOverKeepTheirNames) {
 TEST(Calls, FailingIfRestoresTheCallersParameters) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("f(x)~if(x+0,1,2), x=5, f(3), x");
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
-  EXPECT_NE(e.ErrorMessage.find("Incorrect boolean type"), std::string::npos) << e.ErrorMessage;
+  EXPECT_NE(e.ErrorMessage().find("Incorrect boolean type"), std::string::npos) << e.ErrorMessage();
   EXPECT_EQ(ValueToText(*(*e.Variables())[0]->Value), "5");
   // The function stack is balanced: the next run gives the same outcome.
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
@@ -141,10 +141,10 @@ TEST(Calls, NestingLimit) {
   EXPECT_EQ(RunText("g(n)~if(eq(n,0),0,1+g(n-1)), g(199)"), "Null; 199");
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("g(n)~if(eq(n,0),0,1+g(n-1)), g(200)");
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
-  EXPECT_EQ(e.ErrorCode, -42);
-  EXPECT_EQ(e.ErrorMessage, "ExecuteComand-> NON MATH EXCEPTION WAS RAISED : FUNCTION STACK IS OVERFLOW : g");
+  EXPECT_EQ(e.ErrorCode(), -42);
+  EXPECT_EQ(e.ErrorMessage(), "ExecuteComand-> NON MATH EXCEPTION WAS RAISED : FUNCTION STACK IS OVERFLOW : g");
   EXPECT_EQ(ExecuteErrorLine(e), "Stack overflow :  function stack is overflow : g");
   // Depth counters are back at zero: a shallow call works afterwards.
   e.VerifySyntaxSemantics("g(n)~if(eq(n,0),0,1+g(n-1)), g(3)");
@@ -158,13 +158,13 @@ TEST(Calls, DeepRecursionNeverExhaustsTheNativeStack) {
     THelmaxComplexEval e;
     e.MaxFunctionDepth = 100000;
     e.VerifySyntaxSemantics("g(n)~if(eq(n,0),0,1+g(n-1)), g(" + std::to_string(n) + ")");
-    ASSERT_FALSE(e.Error);
+    ASSERT_FALSE(e.Failed());
     TValue* const* r = e.DoVectorOfMathExpressions();
     if (r != nullptr) {
       EXPECT_EQ(ValueToText(*r[1]), std::to_string(n));
       EXPECT_LT(n, 60000);
     } else {
-      EXPECT_EQ(e.ErrorCode, -35) << e.ErrorMessage;
+      EXPECT_EQ(e.ErrorCode(), -35) << e.ErrorMessage();
       EXPECT_EQ(ExecuteErrorLine(e).rfind("Fatal error", 0), 0u);
     }
   }
@@ -175,11 +175,11 @@ TEST(Calls, DeepRecursionNeverExhaustsTheNativeStack) {
     text += "f" + std::to_string(i) + "(n)~if(eq(n,0),0,1+f" + std::to_string((i + 1) % 50) + "(n-1)),";
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics(text + "f0(9000)");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   if (TValue* const* r = e.DoVectorOfMathExpressions(); r != nullptr) {
     EXPECT_EQ(ValueToText(*r[50]), "9000");
   } else {
-    EXPECT_EQ(e.ErrorCode, -35) << e.ErrorMessage;
+    EXPECT_EQ(e.ErrorCode(), -35) << e.ErrorMessage();
   }
   EXPECT_EQ(RunText(e, text + "f0(120)").substr(RunText(e, text + "f0(120)").size() - 3), "120");
 }
@@ -189,9 +189,9 @@ TEST(Calls, LargeBodiesAtTheDefaultDepth) {
   for (int i = 0; i < 300; ++i) body = "(" + body + "+" + std::to_string(i) + "*0)";
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("g(n)~if(eq(n,0),0,1+g(n-1)+0*" + body + "), g(199)");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   TValue* const* r = e.DoVectorOfMathExpressions();
-  ASSERT_NE(r, nullptr) << e.ErrorMessage;
+  ASSERT_NE(r, nullptr) << e.ErrorMessage();
   EXPECT_EQ(ValueToText(*r[1]), "199");
 }
 
@@ -221,10 +221,10 @@ TEST(Calls, ABodyThatIsOneIfBehavesAsTheSameIfInsideBk) {
     THelmaxComplexEval e;
     e.MaxFunctionDepth = 30;
     std::string out = RunText(e, text);
-    if (e.Error) return out;
+    if (e.Failed()) return out;
     for (int run = 0; run < 2; ++run) {
       TValue* const* r = e.DoVectorOfMathExpressions();
-      out += r == nullptr ? " | " + ExecuteErrorLine(e) : " | " + ValueToText(*r[e.ExpressionCount - 1]);
+      out += r == nullptr ? " | " + ExecuteErrorLine(e) : " | " + ValueToText(*r[e.ExpressionCount() - 1]);
       for (const TVariable* v : *e.Variables()) out += " " + v->Name + "=" + ValueToText(*v->Value);
     }
     return out;
@@ -255,7 +255,7 @@ TEST(Loops, IterationLimit) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("i=0, While(ls(i,100001), i=i+1), i");
   EXPECT_EQ(e.DoVectorOfMathExpressions(), nullptr);
-  EXPECT_EQ(e.ErrorMessage,
+  EXPECT_EQ(e.ErrorMessage(),
             "ExecuteComand-> NON MATH EXCEPTION WAS RAISED : INFINITE LOOP IN WHILE : MaxIteration=100000 : while");
   e.MaxIteration = 0;
   e.VerifySyntaxSemantics("i=0, While(ls(i,1), i=i+1), i");
@@ -277,37 +277,37 @@ TEST(DoRunTimeFunction, CallsAndFailures) {
   e.OnExecuteError = [&](THelmaxComplexEval&) { ++fired; };
   TValue r;
   e.DoRunTimeFunction(0, {TValue::MakeReal(1)}, r);
-  EXPECT_EQ(e.ErrorCode, -1);
+  EXPECT_EQ(e.ErrorCode(), -1);
   e.VerifySyntaxSemantics("f(x)~x^2, g(a,b)~a/b");
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   e.DoRunTimeFunction(0, {TValue::MakeReal(3)}, r);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   EXPECT_EQ(ValueToText(r), "9");
   EXPECT_EQ(ValueToText(*(*e.Variables())[0]->Value), "3") << "the parameter keeps the value of the call";
   e.DoRunTimeFunction(0, {TValue::MakeReal(3), TValue::MakeReal(4)}, r);
-  EXPECT_EQ(e.ErrorCode, -17);
-  EXPECT_EQ(e.ErrorMessage, "DoRunTimeFunction-> VARIABLE COUNT IS DIFFERENT FOR VALUE COUNT");
+  EXPECT_EQ(e.ErrorCode(), -17);
+  EXPECT_EQ(e.ErrorMessage(), "DoRunTimeFunction-> VARIABLE COUNT IS DIFFERENT FOR VALUE COUNT");
   EXPECT_TRUE(r.IsNull());
   e.DoRunTimeFunction(1, {TValue::MakeReal(1), TValue::MakeReal(0)}, r);
-  EXPECT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -26);
-  EXPECT_EQ(e.MathErrorKind, 4);
+  EXPECT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -26);
+  EXPECT_EQ(e.MathErrorKind(), 4);
   e.DoRunTimeFunction(7, {}, r);
-  EXPECT_TRUE(e.Error);
+  EXPECT_TRUE(e.Failed());
   EXPECT_EQ(fired, 4);
   e.DoRunTimeFunction(1, {TValue::MakeReal(1), TValue::MakeReal(4)}, r);
-  EXPECT_FALSE(e.Error);
+  EXPECT_FALSE(e.Failed());
   EXPECT_EQ(ValueToText(r), "0.25");
 }
 
 TEST(DoRunTimeFunction, FirstCallBeforeTheDefinition) {
   THelmaxComplexEval e;
   e.VerifySyntaxSemantics("y=10, h(y+1), h(n)~n*2");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   ASSERT_NE(e.DoVectorOfMathExpressions(), nullptr);
   TValue r;
   e.DoRunTimeFunction(0, {TValue::MakeReal(5)}, r);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   EXPECT_EQ(ValueToText(r), "10");
   // The cells of the expression y+1 were not written.
   TValue* const* v = e.DoVectorOfMathExpressions();

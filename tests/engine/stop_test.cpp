@@ -41,8 +41,8 @@ TEST(StopRequest, EndsTheRunAtTheNextLoopTurnOrCall) {
     TTickingEngine t;
     t.StopAt = 10000;
     EXPECT_EQ(RunText(t.E, text), "exec: Calculation stopped");
-    EXPECT_EQ(t.E.ErrorCode, ecStopped);
-    EXPECT_EQ(t.E.MathErrorKind, 0);
+    EXPECT_EQ(t.E.ErrorCode(), ecStopped);
+    EXPECT_EQ(t.E.MathErrorKind(), 0);
     EXPECT_LE(t.Ticks, t.StopAt + 2);
   }
 }
@@ -50,12 +50,12 @@ TEST(StopRequest, EndsTheRunAtTheNextLoopTurnOrCall) {
 TEST(StopRequest, ComesFromAnotherThread) {
   TTickingEngine t;
   t.E.VerifySyntaxSemantics("fib(n)~if(ls(n,2),n+tick,fib(n-1)+fib(n-2)), fib(60)");
-  ASSERT_FALSE(t.E.Error);
+  ASSERT_FALSE(t.E.Failed());
   std::thread run([&] { t.E.DoVectorOfMathExpressions(); });
   while (t.Ticks < 1000) std::this_thread::yield();
   t.Flag = srStopped;
   run.join();  // fib(60) would take centuries: only the stop ends it
-  EXPECT_EQ(t.E.ErrorCode, ecStopped);
+  EXPECT_EQ(t.E.ErrorCode(), ecStopped);
   // The program is intact: lowered again, the flag lets it run.
   t.Flag = srNone;
   EXPECT_EQ(RunText(t.E, "fib(n)~if(ls(n,2),n+tick,fib(n-1)+fib(n-2)), fib(10)"), "Null; 55");
@@ -65,7 +65,7 @@ TEST(StepBudget, EndsARunawayRunAndResetsForTheNextOne) {
   THelmaxComplexEval e;
   e.MaxSteps = 100000;
   EXPECT_EQ(RunText(e, "Bk(k=0, j=0, While(gr(k,-1), While(gr(j,-1), j=j+1)))"), "exec: Calculation stopped: too long");
-  EXPECT_EQ(e.ErrorCode, ecTooLong);
+  EXPECT_EQ(e.ErrorCode(), ecTooLong);
   // A run within the budget is not touched, again and again.
   for (int i = 0; i < 3; ++i) EXPECT_EQ(RunText(e, "Bk(s=0, k=0, While(ls(k,1000), Bk(k=k+1, s=s+k)), s)"), "500500");
   // The budget counts calls as well as loop turns.

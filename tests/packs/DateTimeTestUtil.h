@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../engine/EngineTestUtil.h"
+#include "CompiledProgram.h"
 #include "ErrorText.h"
 #include "HelmaxDateTimeEval.h"
 
@@ -36,8 +37,8 @@ inline std::string RunText(const std::string& text) {
 inline TValue Value(THelmaxDateTimeEval& e, const std::string& text) {
   e.VerifySyntaxSemantics(text);
   TValue r;
-  if (!e.Error) e.DoMathExpression(r);
-  EXPECT_FALSE(e.Error) << text << ": " << e.ErrorMessage;
+  if (!e.Failed()) e.DoMathExpression(r);
+  EXPECT_FALSE(e.Failed()) << text << ": " << e.ErrorMessage();
   return r;
 }
 
@@ -54,11 +55,11 @@ inline int FailureKind(const std::string& text) {
   THelmaxDateTimeEval e;
   FixClock(e);
   e.VerifySyntaxSemantics(text);
-  if (!e.Error) {
+  if (!e.Failed()) {
     TValue r;
     e.DoMathExpression(r);
   }
-  return e.Error ? e.MathErrorKind : -1;
+  return e.Failed() ? e.MathErrorKind() : -1;
 }
 
 struct TOutcome {
@@ -76,7 +77,7 @@ inline TOutcome Describe(THelmaxDateTimeEval& e, bool compiled) {
   if (compiled) {
     TValue r;
     e.DoMathExpression(r);
-    if (!e.Error) {
+    if (!e.Failed()) {
       o.Text = ValueToText(r) + " kind " + std::to_string(static_cast<int>(r.Kind));
       return o;
     }
@@ -84,14 +85,14 @@ inline TOutcome Describe(THelmaxDateTimeEval& e, bool compiled) {
   o.Failed = true;
   // Folded failures say "ValFunct->"/"ExceptieFunctie->", run-time ones
   // "ExecuteComand->"; the kind and the pack's own message must agree.
-  const std::string& m = e.ErrorMessage;
+  const std::string& m = e.ErrorMessage();
   const std::size_t colon = m.find(" : ");
   std::string inner = colon == std::string::npos ? m : m.substr(colon + 3);
-  if (e.MathErrorKind == 0) {
+  if (e.MathErrorKind() == 0) {
     const std::size_t tail = inner.rfind(" : ");
     if (tail != std::string::npos) inner.resize(tail);  // the run-time line names the function
   }
-  o.Text = "kind " + std::to_string(e.MathErrorKind) + (e.MathErrorKind == 0 ? " " + inner : std::string());
+  o.Text = "kind " + std::to_string(e.MathErrorKind()) + (e.MathErrorKind() == 0 ? " " + inner : std::string());
   return o;
 }
 
@@ -115,14 +116,16 @@ inline void ExpectSameOutcome(const std::string& pattern, const std::vector<std:
   THelmaxDateTimeEval folded;
   FixClock(folded);
   folded.VerifySyntaxSemantics(constant);
-  const TOutcome a = Describe(folded, !folded.Error);
-  if (!folded.Error) { EXPECT_TRUE(folded.Instructions().empty()) << constant << " should fold completely"; }
+  const TOutcome a = Describe(folded, !folded.Failed());
+  if (!folded.Failed()) {
+    EXPECT_TRUE(CompiledProgramOf(folded).Instructions.empty()) << constant << " should fold completely";
+  }
 
   THelmaxDateTimeEval runtime;
   FixClock(runtime);
   runtime.VerifySyntaxSemantics(variable, vars, false);
-  ASSERT_FALSE(runtime.Error) << variable << ": " << runtime.ErrorMessage;
-  EXPECT_FALSE(runtime.Instructions().empty()) << variable << " should be evaluated at run time";
+  ASSERT_FALSE(runtime.Failed()) << variable << ": " << runtime.ErrorMessage();
+  EXPECT_FALSE(CompiledProgramOf(runtime).Instructions.empty()) << variable << " should be evaluated at run time";
   const TOutcome b = Describe(runtime, true);
   EXPECT_EQ(a, b) << "folded: " << constant << "   run time: " << variable;
 }

@@ -27,13 +27,13 @@ class BesselRow {
     std::string text;
     for (const char* n : kNames) text += std::string(text.empty() ? "" : ", ") + n + "(x)";
     Engine_.VerifySyntaxSemantics(text, TUserVarArray{{"x", &X_, 0}}, false);
-    EXPECT_FALSE(Engine_.Error) << Engine_.ErrorMessage;
+    EXPECT_FALSE(Engine_.Failed()) << Engine_.ErrorMessage();
   }
   std::array<double, 8> At(double x) {
     X_ = TValue::MakeReal(x);
     std::array<double, 8> out{};
     TValue* const* r = Engine_.DoVectorOfMathExpressions();
-    EXPECT_NE(r, nullptr) << x << ": " << Engine_.ErrorMessage;
+    EXPECT_NE(r, nullptr) << x << ": " << Engine_.ErrorMessage();
     if (r == nullptr) return out;
     for (std::size_t i = 0; i < 8; ++i) out[i] = r[i]->Num;
     return out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../common/CaseNames.h"
+#include "CompiledProgram.h"
 #include "DateTimeTestUtil.h"
 
 namespace helmax {
@@ -91,7 +92,7 @@ void ExpectPackEntries(const THelmaxComplexEval& e) {
 
 TEST(Registration, DefaultConstructorRegistersThePackInOrder) {
   THelmaxDateTimeEval e;
-  EXPECT_FALSE(e.Error) << e.ErrorMessage;
+  EXPECT_FALSE(e.Failed()) << e.ErrorMessage();
   EXPECT_EQ(e.ExternalFunctionCount(), 112);
   ExpectPackEntries(e);
 }
@@ -108,7 +109,7 @@ TEST(Registration, HostEntriesFollowThePack) {
   host[1].Procedure = HostFailure;
   host[1].ArgCount = 1;
   THelmaxDateTimeEval e(host);
-  EXPECT_FALSE(e.Error) << e.ErrorMessage;
+  EXPECT_FALSE(e.Failed()) << e.ErrorMessage();
   ASSERT_EQ(e.ExternalFunctionCount(), 114);
   ExpectPackEntries(e);
   EXPECT_EQ(e.ExternalFunctionName(112), "HostSeven");
@@ -116,11 +117,11 @@ TEST(Registration, HostEntriesFollowThePack) {
   EXPECT_EQ(RunText(e, "HostSeven(1) + YearOf(01.02.2003)"), "2010");
   // The host's second entry has function number 98 + 113.
   e.VerifySyntaxSemantics("HostFails(1)");
-  EXPECT_EQ(e.ErrorCode, 98 + 113);
+  EXPECT_EQ(e.ErrorCode(), 98 + 113);
   EXPECT_EQ(ParseErrorLine(e), "Invalid value for HOSTFAILS :  host says no : NONMATH");
   // A pack function's number is 98 + its 0-based position (DaysInAYear is entry 66).
   e.VerifySyntaxSemantics("DaysInAYear(-1)");
-  EXPECT_EQ(e.ErrorCode, 98 + 66);
+  EXPECT_EQ(e.ErrorCode(), 98 + 66);
 }
 
 TEST(Registration, HostNameClashingWithThePackIsRefused) {
@@ -129,8 +130,8 @@ TEST(Registration, HostNameClashingWithThePackIsRefused) {
   host[0].Procedure = HostSeven;
   host[0].ArgCount = 1;
   THelmaxDateTimeEval e(host);
-  EXPECT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -10);
+  EXPECT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -10);
   EXPECT_EQ(e.ExternalFunctionCount(), 0);
 }
 
@@ -153,8 +154,8 @@ TEST(Clock, VolatileFunctionsAreCalledAtEveryEvaluation) {
   THelmaxDateTimeEval e;
   e.SetClock([&now] { return now; });
   e.VerifySyntaxSemantics("Now, Today, Time, Yesterday, Tomorrow, Date, CurrentYear");
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
-  EXPECT_FALSE(e.Instructions().empty());
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
+  EXPECT_FALSE(CompiledProgramOf(e).Instructions.empty());
   TValue* const* r = e.DoVectorOfMathExpressions();
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(r[0]->Num, 40000.5);
@@ -355,7 +356,7 @@ TEST(CalendarAgainstChrono, EveryDayFrom1900To2100) {
   TValue d;
   THelmaxDateTimeEval e;
   e.VerifySyntaxSemantics(text, TUserVarArray{{"d", &d, 0}}, false);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
 
   const sys_days first = sys_days{1900y / January / 1}, last = sys_days{2100y / December / 31};
   int checked = 0;
@@ -369,7 +370,7 @@ TEST(CalendarAgainstChrono, EveryDayFrom1900To2100) {
     const int hour = (checked % 3 == 0) ? 17 : 0;
     d = TValue::MakeDateTime(serial + hour / 24.0);
     TValue* const* r = e.DoVectorOfMathExpressions();
-    ASSERT_NE(r, nullptr) << e.ErrorMessage;
+    ASSERT_NE(r, nullptr) << e.ErrorMessage();
     const int ordinal = static_cast<int>((day - sys_days{ymd.year() / January / 1}).count()) + 1;
     const auto wd = static_cast<int>(weekday{day}.iso_encoding());
     const sys_days thursday = day + days{4 - wd};
@@ -436,7 +437,7 @@ TEST(Milliseconds, ArgumentsAreRoundedToWholeMillisecondsFirst) {
     e.VerifySyntaxSemantics(c.Text, TUserVarArray{{"d", &d, 0}}, false);
     TValue r;
     e.DoMathExpression(r);
-    ASSERT_FALSE(e.Error) << c.Text << ": " << e.ErrorMessage;
+    ASSERT_FALSE(e.Failed()) << c.Text << ": " << e.ErrorMessage();
     EXPECT_EQ(r.Num, c.Expected) << c.Text << " at " << c.Serial;
   }
 }
@@ -449,9 +450,9 @@ TEST(Milliseconds, SpansAreMillisecondDifferences) {
       "DaysBetween(a, b), MilliSecondSpan(a, b), SameTime(a, 01.01.2008), "
       "SameDateTime(b, 01.02.2008), CompareDateTime(b, 01.02.2008)",
       TUserVarArray{{"a", &a, 0}, {"b", &b, 0}}, false);
-  ASSERT_FALSE(e.Error) << e.ErrorMessage;
+  ASSERT_FALSE(e.Failed()) << e.ErrorMessage();
   TValue* const* r = e.DoVectorOfMathExpressions();
-  ASSERT_NE(r, nullptr) << e.ErrorMessage;
+  ASSERT_NE(r, nullptr) << e.ErrorMessage();
   EXPECT_EQ(r[0]->Num, 1.0);
   EXPECT_EQ(r[1]->Num, 86400000.0);
   EXPECT_TRUE(r[2]->Bool);
@@ -474,9 +475,9 @@ TEST(Range, DateTimesOutsideYears1To9999AreInvalidArguments) {
     e.VerifySyntaxSemantics("YearOf(d)", TUserVarArray{{"d", &d, 0}}, false);
     TValue r;
     e.DoMathExpression(r);
-    EXPECT_EQ(e.Error, !c.Valid) << c.Serial;
-    if (e.Error) {
-      EXPECT_EQ(e.MathErrorKind, mkInvalidArgument);
+    EXPECT_EQ(e.Failed(), !c.Valid) << c.Serial;
+    if (e.Failed()) {
+      EXPECT_EQ(e.MathErrorKind(), mkInvalidArgument);
       EXPECT_EQ(ExecuteErrorLine(e).substr(0, 27), "Invalid value for YEAROF : ");
     }
   }
@@ -489,11 +490,11 @@ TEST(HostLines, RunTimeFailuresSayExecutionError) {
   TValue a = TValue::MakeReal(2008), b = TValue::MakeReal(2.5);
   THelmaxDateTimeEval e;
   e.VerifySyntaxSemantics("DaysInAMonth(a, b)", TUserVarArray{{"a", &a, 0}, {"b", &b, 0}}, false);
-  ASSERT_FALSE(e.Error);
+  ASSERT_FALSE(e.Failed());
   TValue r;
   e.DoMathExpression(r);
-  ASSERT_TRUE(e.Error);
-  EXPECT_EQ(e.ErrorCode, -23);
+  ASSERT_TRUE(e.Failed());
+  EXPECT_EQ(e.ErrorCode(), -23);
   EXPECT_EQ(ExecuteErrorLine(e), "Execution error :  incorrect word type for the parameter  2 : daysinamonth");
   b = TValue::MakeReal(13);
   e.DoMathExpression(r);
@@ -501,7 +502,7 @@ TEST(HostLines, RunTimeFailuresSayExecutionError) {
             "Execution error :  incorrect month for the parameter  2 (must be 1 to 12) : daysinamonth");
   b = TValue::MakeReal(12);
   e.DoMathExpression(r);
-  EXPECT_FALSE(e.Error);
+  EXPECT_FALSE(e.Failed());
   EXPECT_EQ(r.Num, 31.0);
 }
 

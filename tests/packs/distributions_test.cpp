@@ -24,13 +24,13 @@ namespace {
 double Eval(const std::string& text) {
   THelmaxComplexEval e(DistributionFunctions());
   e.VerifySyntaxSemantics(text);
-  if (e.Error) {
+  if (e.Failed()) {
     ADD_FAILURE() << text << ": " << ParseErrorLine(e);
     return std::nan("");
   }
   TValue r;
   e.DoMathExpression(r);
-  if (e.Error || !r.IsReal()) {
+  if (e.Failed() || !r.IsReal()) {
     ADD_FAILURE() << text << ": " << ExecuteErrorLine(e);
     return std::nan("");
   }
@@ -47,8 +47,8 @@ struct TFailure {
 TFailure CompileFailure(const std::string& text) {
   THelmaxComplexEval e(DistributionFunctions());
   e.VerifySyntaxSemantics(text);
-  EXPECT_TRUE(e.Error) << text;
-  return {e.ErrorMessage, ParseErrorLine(e), e.MathErrorKind};
+  EXPECT_TRUE(e.Failed()) << text;
+  return {e.ErrorMessage(), ParseErrorLine(e), e.MathErrorKind()};
 }
 
 // Failure of an expression over host variables a, b (evaluated at run time).
@@ -56,11 +56,11 @@ TFailure RunFailure(const std::string& text, TValue a, TValue b) {
   THelmaxComplexEval e(DistributionFunctions());
   TUserVarArray vars{{"a", &a, 0}, {"b", &b, 0}};
   e.VerifySyntaxSemantics(text, vars, false);
-  EXPECT_FALSE(e.Error) << text << ": " << ParseErrorLine(e);
+  EXPECT_FALSE(e.Failed()) << text << ": " << ParseErrorLine(e);
   TValue r;
   e.DoMathExpression(r);
-  EXPECT_TRUE(e.Error) << text;
-  return {e.ErrorMessage, ExecuteErrorLine(e), e.MathErrorKind};
+  EXPECT_TRUE(e.Failed()) << text;
+  return {e.ErrorMessage(), ExecuteErrorLine(e), e.MathErrorKind()};
 }
 
 void ExpectNear(double value, double expected, double relative, const std::string& what) {
@@ -136,7 +136,7 @@ TEST(DistributionsRegistration, FiftySixFunctionsInTableOrderWithTheirArity) {
   // argument count is refused by the engine's own check.
   THelmaxComplexEval e(f);
   e.VerifySyntaxSemantics("Gamma(1, 2)");
-  EXPECT_TRUE(e.Error);
+  EXPECT_TRUE(e.Failed());
 }
 
 // Every domain message, as the compiler reports a folded call and as the
@@ -301,7 +301,7 @@ TEST(DistributionsChecks, CurrencyArgumentsAreReals) {
   THelmaxComplexEval e(DistributionFunctions());
   TUserVarArray vars{{"a", &a, 0}, {"b", &b, 0}};
   e.VerifySyntaxSemantics("Permutation(a, 2), Gamma(b)", vars, false);
-  ASSERT_FALSE(e.Error) << ParseErrorLine(e);
+  ASSERT_FALSE(e.Failed()) << ParseErrorLine(e);
   TValue* const* r = e.DoVectorOfMathExpressions();
   ASSERT_NE(r, nullptr) << ExecuteErrorLine(e);
   EXPECT_EQ(r[0]->Num, 20);
@@ -439,10 +439,10 @@ TEST(DistributionsValues, RunTimeEvaluationMatchesFolding) {
   THelmaxComplexEval e(DistributionFunctions());
   TUserVarArray vars{{"a", &a, 0}, {"b", &b, 0}};
   e.VerifySyntaxSemantics("InvFDistLess(a, 2, b)", vars, false);
-  ASSERT_FALSE(e.Error) << ParseErrorLine(e);
+  ASSERT_FALSE(e.Failed()) << ParseErrorLine(e);
   TValue r;
   e.DoMathExpression(r);
-  ASSERT_FALSE(e.Error) << ExecuteErrorLine(e);
+  ASSERT_FALSE(e.Failed()) << ExecuteErrorLine(e);
   EXPECT_EQ(r.Num, Eval("InvFDistLess(0.95, 2, 8)"));
 }
 
