@@ -101,6 +101,17 @@ TEST(UnitLookup, CategoriesByNameOrNumber) {
   }
 }
 
+// A long list of candidates names the first twelve and counts the rest.
+TEST(UnitLookup, LongListsAreCut) {
+  std::string text = "[Many]\r\n";
+  for (int k = 1; k <= 14; ++k)
+    text += std::to_string(k) + "=a" + std::to_string(k + 10) + " : b" + std::to_string(k) + " : x*2 : x/2\r\n";
+  const TUnitPairMatch m = FindUnitPair(Table(text), "a", "b1");
+  EXPECT_EQ(m.Refusal,
+            "Ambiguous unit \"a\": a11 (Many), a12 (Many), a13 (Many), a14 (Many), a15 (Many), a16 (Many), a17 (Many), "
+            "a18 (Many), a19 (Many), a20 (Many), a21 (Many), a22 (Many) and 2 more");
+}
+
 // The built-in table: the numbers Conv takes for 212 Fahrenheit to Kelvin.
 TEST(UnitLookup, BuiltInTableGivesConvNumbers) {
   const std::vector<TUnitCategory> t = Table(DefaultConversionText());
