@@ -22,6 +22,7 @@
 #include <editline/readline.h>
 
 #include "Calculator.h"
+#include "ConversionCommand.h"
 #include "ConversionTable.h"
 #include "Differentiation.h"
 #include "EquivalenceTest.h"
@@ -87,6 +88,16 @@ const char* const kUsage =
     "                          goes to standard error (exit 1)\n"
     "      --determinant       with --linear-system: print the determinant instead\n"
     "      --inverse           with --linear-system: print the inverse matrix instead\n"
+    "      --convert VALUE FROM TO  convert VALUE (an expression) from the unit\n"
+    "                          named FROM to the unit named TO of the conversion\n"
+    "                          table, as the Convert Unit window does; names match\n"
+    "                          without case and a unique start is enough (212 fahr\n"
+    "                          kelvin); an unknown, ambiguous or cross-category\n"
+    "                          name goes to standard error with the candidates\n"
+    "                          (exit 1)\n"
+    "      --units [CATEGORY]  list the conversion table's categories, or the units\n"
+    "                          of CATEGORY (a name, its start or its number), with\n"
+    "                          the numbers Conv takes: category, unit, name\n"
     "\n"
     "At the interactive prompt Ctrl+C drops the line being typed (or stops the\n"
     "evaluation) and the next line is read; reading a file or pipe, Ctrl+C\n"
@@ -103,6 +114,9 @@ struct TOptions {
   std::optional<TIntegralRequest> Integral;
   std::optional<std::string> Tolerance;
   std::optional<std::string> LinearSystem;
+  std::optional<TConvertRequest> Convert;
+  bool Units = false;
+  std::optional<std::string> UnitsCategory;
   bool Determinant = false;
   bool Inverse = false;
   bool Bracket = false;
@@ -201,7 +215,15 @@ TOptions ParseOptions(int argc, char** argv) {
       i += 2;
     } else if (arg == "--tolerance") value(o.Tolerance);
     else if (arg == "--linear-system") value(o.LinearSystem);
-    else if (arg == "--determinant") flag(o.Determinant);
+    else if (arg == "--convert") {
+      if (inlineValue || i + 3 >= argc) BadUsage("option --convert needs VALUE, FROM and TO");
+      o.Convert = TConvertRequest{argv[i + 1], argv[i + 2], argv[i + 3]};
+      i += 3;
+    } else if (arg == "--units") {
+      o.Units = true;
+      if (inlineValue) o.UnitsCategory = *inlineValue;
+      else if (i + 1 < argc && argv[i + 1][0] != '-') o.UnitsCategory = argv[++i];
+    } else if (arg == "--determinant") flag(o.Determinant);
     else if (arg == "--inverse") flag(o.Inverse);
     else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
@@ -233,6 +255,9 @@ TOptions ParseOptions(int argc, char** argv) {
   if (o.Determinant && o.Inverse) BadUsage("--determinant and --inverse exclude each other");
   if (o.LinearSystem && (o.DerivativeVariable || o.Equivalent || !o.Expressions.empty()))
     BadUsage("--linear-system takes no EXPRESSIONS, --derivative or --equivalent");
+  if ((o.Convert || o.Units) && ((o.Convert && o.Units) || o.DerivativeVariable || o.Equivalent || o.Integral ||
+                                 o.LinearSystem || !o.Expressions.empty()))
+    BadUsage("--convert and --units take no EXPRESSIONS and exclude each other and the other tools");
   return o;
 }
 
@@ -503,6 +528,13 @@ static int Run(int argc, char** argv) {
         PrintIntegral(cli.Calculator(), *options.Integral, JoinExpressions(options.Expressions), options.Diagnostics);
     return status == 0 && cli.LoadedWithoutMessages() ? 0 : 1;
   }
+  if (options.Convert) {
+    const TRunGuard guard(cli.Calculator(), options.MaxSeconds);
+    TCalculator& calc = cli.Calculator();
+    const int status = PrintConversion(calc, calc.Conversions(), *options.Convert);
+    return status == 0 && cli.LoadedWithoutMessages() ? 0 : 1;
+  }
+  if (options.Units) return PrintUnits(cli.Calculator().Conversions(), options.UnitsCategory);
   if (options.LinearSystem) {
     TCalculator& calc = cli.Calculator();
     const TSystemCommand command = options.Determinant ? TSystemCommand::Determinant

@@ -11,7 +11,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -487,6 +489,114 @@ TEST(CommandLine, LinearSystem) {
     EXPECT_EQ(r.Status, 2) << args[0];
     EXPECT_NE(r.Err.find("helmax-eval --help"), std::string::npos);
   }
+}
+
+// --convert: units found by name, the value converted as the Convert Unit
+// window's Calculate does; refusals list the candidates.
+TEST(CommandLine, ConvertsBetweenUnitsNamed) {
+  TRun r = RunEval({"--convert", "212", "fahr", "KELVIN"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out, "373.15\n");
+  EXPECT_EQ(r.Err, "");
+  // VALUE is an expression with the user's definitions; a complex value
+  // converts step by step.
+  EXPECT_EQ(RunEval({"-d", "v=100", "--convert", "v*2+12", "fahrenheit", "kel"}).Out, "373.15\n");
+  EXPECT_EQ(RunEval({"--convert", "complex(1,2)", "celc", "fahr"}).Out, "Complex(33.8, 3.6)\n");
+  EXPECT_EQ(RunEval({"--convert", "-40", "celcius", "fahr"}).Out, "-40\n");
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"1", "parsec", "meters"}, "No unit is named \"parsec\"\n"},
+      {{"1", "sec", "deg"}, ""},  // found: seconds to degrees in Angles
+      {{"1", "sec", "min"},
+       "Ambiguous unit \"sec\": seconds (Angles) or seconds (Time)\n"
+       "Ambiguous unit \"min\": minutes (Angles) or minutes (Time)\n"},
+      {{"1", "fahr", "inch"},
+       "No category holds both \"fahr\" and \"inch\": \"fahr\" is Fahrenheit (Temperature); \"inch\" is inches "
+       "(Length)\n"},
+      {{"1/0", "fahr", "kelvin"}, "Division by 0\n"},
+  };
+  for (const auto& [args, err] : refused) {
+    std::vector<std::string> all = {"--convert"};
+    all.insert(all.end(), args.begin(), args.end());
+    r = RunEval(all);
+    EXPECT_EQ(r.Err, err) << args[1];
+    EXPECT_EQ(r.Status, err.empty() ? 0 : 1) << args[1];
+    if (!err.empty()) { EXPECT_EQ(r.Out, "") << args[1]; }
+  }
+  // A table that fails its check: its message, then the window's refusal.
+  TTempFolder dir;
+  const std::string twice = dir.File("twice.cnv");
+  WriteBytes(twice, "[Speed]\r\n1=m/s : km/h : x*3.6 : x/3.6\r\n2=km/h : m/s : x/3.6 : x*3.6\r\n");
+  r = RunEval({"--conversions", twice, "--convert", "1", "m/s", "km"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_NE(r.Err.find("\nPlease check conversions\n"), std::string::npos) << r.Err;
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"--convert", "1", "m"},
+                                             {"--convert", "1", "m", "km", "2"},
+                                             {"--convert=1", "m", "km"},
+                                             {"--units", "--convert", "1", "m", "km"},
+                                             {"--units", "Length", "1+1"},
+                                             {"--integral", "0", "1", "--units"},
+                                             {"--conversions", dir.File("missing.cnv"), "--units"}}) {
+    r = RunEval(args);
+    EXPECT_EQ(r.Status, 2) << args.back();
+    EXPECT_EQ(r.Out, "") << args.back();
+  }
+}
+
+// A table whose units chain through ten definitions, half of them written
+// the other way round: u0 to u10 takes every step, and gives the product
+// of the factors, worked out here as an exact fraction.
+TEST(CommandLine, ConvertsAlongATenStepPath) {
+  const std::uint64_t p[] = {3, 5, 11, 2, 13, 7, 17, 1, 19, 9}, q[] = {2, 7, 3, 9, 5, 11, 4, 13, 6, 17};
+  std::string text = "[Chain]\r\n";
+  std::uint64_t numerator = 1, denominator = 1;  // of u0 in u10
+  for (int k = 1; k <= 10; ++k) {
+    const std::string a = "u" + std::to_string(k - 1), b = "u" + std::to_string(k);
+    const std::string pq = std::to_string(p[k - 1]) + "/" + std::to_string(q[k - 1]);
+    const std::string qp = std::to_string(q[k - 1]) + "/" + std::to_string(p[k - 1]);
+    text += std::to_string(k) + "=" +
+            (k % 2 ? a + " : " + b + " : x*" + pq + " : x*" + qp : b + " : " + a + " : x*" + qp + " : x*" + pq) +
+            "\r\n";
+    numerator *= p[k - 1];
+    denominator *= q[k - 1];
+  }
+  TTempFolder dir;
+  const std::string chain = dir.File("chain.cnv");
+  WriteBytes(chain, text);
+  const double there = static_cast<double>(7.0L * numerator / denominator);  // 7 u0 in u10
+  const double back = static_cast<double>(7.0L * denominator / numerator);
+  const std::pair<std::vector<std::string>, double> conversions[] = {
+      {{"7", "U0", "u10"}, there}, {{"7", "u10", "u0"}, back}, {{"1", "u1", "u10"}, there / 7 / 1.5}};
+  for (const auto& [args, expected] : conversions) {
+    const TRun r = RunEval({"--conversions", chain, "--convert", args[0], args[1], args[2]});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_NEAR(std::strtod(r.Out.c_str(), nullptr), expected, 1e-14 * expected)
+        << args[1] << " " << args[2] << " " << r.Out;
+  }
+  // --units numbers the units as Conv takes them: Conv(1, 1, 3, 7) is u0 to u10.
+  TRun r = RunEval({"--conversions", chain, "--units", "chain"});
+  EXPECT_EQ(r.Out.substr(0, 24), "1 1 u0\n1 2 u1\n1 3 u10\n1 ");
+  r = RunEval({"--conversions", chain, "Conv(1, 1, 3, 7)"});
+  EXPECT_NEAR(std::strtod(r.Out.c_str(), nullptr), there, 1e-14 * there);
+}
+
+// --units: the categories, or one category's units, with Conv's numbers.
+TEST(CommandLine, ListsCategoriesAndUnits) {
+  TRun r = RunEval({"--units"});
+  EXPECT_EQ(r.Status, 0);
+  EXPECT_EQ(r.Out.substr(0, 25), "1 Angles\n2 Bits & Bytes\n3");
+  EXPECT_NE(r.Out.find("\n9 Temperature\n10 Time\n11 Weight\n"), std::string::npos);
+  for (const char* name : {"temp", "Temperature", "9"}) {
+    r = RunEval({"--units", name});
+    EXPECT_EQ(r.Out, "9 1 Celcius\n9 2 Fahrenheit\n9 3 Kelvin\n9 4 Rankine\n") << name;
+  }
+  EXPECT_EQ(RunEval({"--units=temp"}).Out, RunEval({"--units", "9"}).Out);
+  r = RunEval({"--units", "t"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "Ambiguous unit category \"t\": Temperature or Time\n");
+  r = RunEval({"--units", "12"});
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_EQ(r.Err, "No unit category has the number 12 (there are 11)\n");
 }
 
 // Every "$ helmax-eval ..." example of the README, run through the shell as

@@ -1,12 +1,15 @@
 #include "UnitConversionWindow.h"
 #include "FixedTexts.h"
 
+#include <QAbstractItemView>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "ConversionTable.h"
@@ -18,6 +21,10 @@ namespace helmax {
 namespace {
 
 const char* const kExpressionCaption = texts::kExpressionLabel;
+// Where the completion list keeps a unit's category and place (its text,
+// "Kelvin (Temperature)", is what a completion taken puts in the box).
+constexpr int kCategoryRole = Qt::UserRole + 1;
+constexpr int kUnitRole = Qt::UserRole + 2;
 
 }  // namespace
 
@@ -34,6 +41,7 @@ TUnitConversionWindow::TUnitConversionWindow(TCalculator& calc, QWidget* owner)
       Check_(new QPushButton("C&heck conversion")),
       Define_(new QPushButton("&Define conversion")),
       Status_(new QStatusBar),
+      UnitNames_(new QStandardItemModel(this)),
       Result_(new QLabel) {
   setObjectName("conversionWindow");
   setWindowTitle(TUnitConversion::kCaption);
@@ -112,13 +120,33 @@ TUnitConversionWindow::TUnitConversionWindow(TCalculator& calc, QWidget* owner)
     RememberChoices();
     ConvertAsTyped();
   });
-  for (QComboBox* unit : {From_, To_})
+  for (QComboBox* unit : {From_, To_}) {
     connect(unit, &QComboBox::currentIndexChanged, this, [this] {
       if (Filling_) return;
       RememberChoices();
       ClearValue();
       ConvertAsTyped();
     });
+    // A unit's name typed, or begun, chooses it; the completion offers
+    // every unit with its category.
+    unit->setEditable(true);
+    unit->setInsertPolicy(QComboBox::NoInsert);
+    auto* completer = new QCompleter(UnitNames_, unit);
+    completer->setCaseSensitivity(Qt::CaseInsensitive);
+    completer->setCompletionMode(QCompleter::PopupCompletion);
+    completer->setFilterMode(Qt::MatchStartsWith);
+    // On the line edit itself: the box would look the completion's text up
+    // among its own items.
+    unit->lineEdit()->setCompleter(completer);
+    connect(unit->lineEdit(), &QLineEdit::editingFinished, this, [this, unit] { UnitTyped(unit); });
+    // A completion taken puts its text in the box, after the box's own
+    // signals: its unit is chosen once the popup has gone (while it shows,
+    // the text only follows the entry highlighted).
+    connect(unit->lineEdit(), &QLineEdit::textChanged, this, [this, unit, completer](const QString& text) {
+      if (completer->popup()->isVisible() || UnitNames_->findItems(text, Qt::MatchFixedString).size() != 1) return;
+      QTimer::singleShot(0, this, [this, unit] { UnitTyped(unit); });
+    });
+  }
   // A value shown belongs to the expression it was calculated from; the
   // new text is converted at once.
   connect(Expression_, &QPlainTextEdit::textChanged, this, [this] {
@@ -170,8 +198,9 @@ void TUnitConversionWindow::ShowState() {
 
 void TUnitConversionWindow::RememberChoices() {
   ChosenCategory_ = Category_->currentText();
-  ChosenFrom_ = From_->currentText();
-  ChosenTo_ = To_->currentText();
+  // The units' boxes may hold a name being typed: their items count.
+  ChosenFrom_ = From_->currentIndex() >= 0 ? From_->itemText(From_->currentIndex()) : QString();
+  ChosenTo_ = To_->currentIndex() >= 0 ? To_->itemText(To_->currentIndex()) : QString();
 }
 
 void TUnitConversionWindow::SelectByName(QComboBox* box, const QString& name) {
@@ -186,6 +215,64 @@ void TUnitConversionWindow::FillCategories() {
   for (const TUnitCategory& c : Calc_.Conversions().Categories()) Category_->addItem(QString::fromStdString(c.Name));
   Category_->setCurrentIndex(ChosenCategory_.isEmpty() ? -1
                                                        : Category_->findText(ChosenCategory_, Qt::MatchFixedString));
+  FillUnitNames();
+}
+
+void TUnitConversionWindow::FillUnitNames() {
+  UnitNames_->clear();
+  const std::vector<TUnitCategory>& categories = Calc_.Conversions().Categories();
+  for (std::size_t c = 0; c < categories.size(); ++c) {
+    if (categories[c].Definitions.empty()) continue;  // its units are not offered
+    for (std::size_t u = 0; u < categories[c].Units.size(); ++u) {
+      const TUnitRef ref{static_cast<int>(c), static_cast<int>(u)};
+      auto* item = new QStandardItem(QString::fromStdString(UnitWithCategory(categories, ref)));
+      item->setData(ref.Category, kCategoryRole);
+      item->setData(ref.Unit, kUnitRole);
+      UnitNames_->appendRow(item);
+    }
+  }
+}
+
+void TUnitConversionWindow::ShowChosenUnit(QComboBox* box) {
+  box->lineEdit()->setText(box->currentIndex() >= 0 ? box->itemText(box->currentIndex()) : QString());
+}
+
+void TUnitConversionWindow::UnitTyped(QComboBox* box) {
+  const QString typed = box->lineEdit()->text();
+  if (box->currentIndex() >= 0 && typed == box->itemText(box->currentIndex())) return;
+  const std::vector<TUnitCategory>& categories = Calc_.Conversions().Categories();
+  // A completion taken as it is: "Kelvin (Temperature)".
+  const QList<QStandardItem*> listed = UnitNames_->findItems(typed, Qt::MatchFixedString);
+  if (listed.size() == 1) {
+    SelectUnit(box, {listed[0]->data(kCategoryRole).toInt(), listed[0]->data(kUnitRole).toInt()});
+    return;
+  }
+  if (typed.trimmed().isEmpty()) {
+    ShowChosenUnit(box);
+    return;
+  }
+  const TUnitMatch found = FindUnit(categories, typed.toStdString(), Category_->currentIndex());
+  if (!found.Found()) {
+    Status_->showMessage(QString::fromStdString(found.Refusal).replace('\n', "; "));
+    ShowChosenUnit(box);
+    return;
+  }
+  SelectUnit(box, found.Unit);
+}
+
+void TUnitConversionWindow::SelectUnit(QComboBox* box, TUnitRef unit) {
+  const TConversionTable& table = Calc_.Conversions();
+  if (unit.Category < 0 || unit.Category >= table.CategoryCount()) return;
+  const TUnitCategory& category = table.Category(unit.Category);
+  if (category.Definitions.empty()) {
+    Status_->showMessage(QString::fromStdString(TUnitConversion::NoUnitsInCategory(category.Name)));
+    ShowChosenUnit(box);
+    return;
+  }
+  Status_->clearMessage();
+  if (Category_->currentIndex() != unit.Category) Category_->setCurrentIndex(unit.Category);
+  box->setCurrentIndex(unit.Unit);
+  ShowChosenUnit(box);
 }
 
 void TUnitConversionWindow::CheckConversions() {

@@ -5,15 +5,19 @@
 // locked (only the check can be used). The window checks by itself when it
 // opens and after every change, and converts at every key in the
 // expression box, both ways, keeping the category and units chosen by
-// name. Its work runs on the calculator's worker, through the main
+// name. The From and To boxes take a unit's name typed in full or begun
+// (with completion over every unit of the table, "Kelvin (Temperature)"),
+// whichever category it is in. Its work runs on the calculator's worker, through the main
 // window's queue.
 #pragma once
 
 #include <QComboBox>
+#include <QCompleter>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QWidget>
 #include <functional>
@@ -21,6 +25,7 @@
 
 #include "Calculator.h"
 #include "UnitConversion.h"
+#include "UnitLookup.h"
 
 namespace helmax {
 
@@ -88,6 +93,15 @@ class TUnitConversionWindow : public QWidget {
   // The boxes' choices as the user made them, kept by name over refills.
   void RememberChoices();
   void SelectByName(QComboBox* box, const QString& name);
+  // The completion list: every unit that can be converted, with its
+  // category.
+  void FillUnitNames();
+  // The name typed in a unit box: its unit chosen, or why there is none in
+  // the status bar.
+  void UnitTyped(QComboBox* box);
+  // Chooses unit in box, switching the category when it is elsewhere.
+  void SelectUnit(QComboBox* box, TUnitRef unit);
+  void ShowChosenUnit(QComboBox* box);
 
   TCalculator& Calc_;
   std::unique_ptr<TUnitConversion> Tool_;
@@ -101,6 +115,7 @@ class TUnitConversionWindow : public QWidget {
   QPushButton* Check_;
   QPushButton* Define_;
   QStatusBar* Status_;
+  QStandardItemModel* UnitNames_;
   QLabel* Result_;
   QString ChosenCategory_, ChosenFrom_, ChosenTo_;
   bool Running_ = false;

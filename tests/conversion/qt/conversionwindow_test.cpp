@@ -2,8 +2,12 @@
 // driven as a user drives it, offscreen: checked by itself when it opens,
 // converting the value of an expression as it is typed, checked again after
 // a change with the choices kept.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
 #include <QtTest>
 
 #include "../../app/qt/CalculatorWindowFixture.h"
@@ -89,6 +93,8 @@ class ConversionWindowTest : public QObject {
   void SaysWhatACategoryLacks();
   void LockedAgainAfterAChange();
   void KeepsTheChoicesOverAChange();
+  void UnitsFoundByTypedNames();
+  void UnitsFoundByCompletion();
   void Screenshot();
 };
 
@@ -309,6 +315,104 @@ void ConversionWindowTest::LockedAgainAfterAChange() {
   w.Check();
   QVERIFY(w.Ready());
   QCOMPARE(w.Evaluate("Conv(1, 1, 2, 6)"), QString("2160"));
+}
+
+// A unit's name typed in the From or To box, in full or begun, chooses it
+// in whichever category it is; what fits no unit, or several, is said in
+// the status bar and the box keeps its unit.
+void ConversionWindowTest::UnitsFoundByTypedNames() {
+  TCalculatorWindow w;
+  w.Open();
+  w.Window->ExpressionBox()->setPlainText("212");
+  QComboBox* from = w.Window->FromBox();
+  QComboBox* to = w.Window->ToBox();
+  auto type = [&](QComboBox* box, const QString& name) {
+    box->setFocus(Qt::OtherFocusReason);
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), name);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    w.WaitIdle();
+  };
+  struct TCase {
+    QComboBox* Box;
+    const char* Typed;
+    const char *Category, *From, *To, *Status;
+  };
+  const TCase cases[] = {
+      {from, "FAHR", "Temperature", "Fahrenheit", "Celcius", ""},
+      {to, "kel", "Temperature", "Fahrenheit", "Kelvin", ""},
+      {to, "mile", "Length", "angstroms", "miles", ""},  // another category
+      {from, "kilometers", "Length", "kilometers", "miles", ""},
+      {from, "m", "Length", "kilometers", "miles",
+       "Ambiguous unit \"m\": megameters (Length), meters (Length), micrometers (Length), miles (Length), "
+       "millimeters (Length) or mils (Length)"},
+      {to, "parsec", "Length", "kilometers", "miles", "No unit is named \"parsec\""},
+      {from, "seconds", "Length", "kilometers", "miles",
+       "Ambiguous unit \"seconds\": seconds (Angles) or seconds (Time)"},
+      {from, "deg", "Angles", "degrees", "circles", ""},
+      {to, "min", "Angles", "degrees", "minutes", ""},  // the category chosen keeps its minutes
+  };
+  for (const TCase& c : cases) {
+    type(c.Box, c.Typed);
+    const QString seen = w.Window->CategoryBox()->currentText() + " | " + from->currentText() + " | " +
+                         to->currentText() + " | " + w.Window->StatusText();
+    QCOMPARE(seen, QString(c.Category) + " | " + c.From + " | " + c.To + " | " + c.Status);
+  }
+  // Fahrenheit to Kelvin by name, and the value converted.
+  type(from, "fahrenheit");
+  type(to, "kelvin");
+  QCOMPARE(w.Window->ValueBox()->toPlainText(), QString("373.15"));
+  QVERIFY(w.Ui.Messages.empty());
+}
+
+// The completion lists every unit with its category; taking one with the
+// keys chooses it.
+void ConversionWindowTest::UnitsFoundByCompletion() {
+  TCalculatorWindow w;
+  w.Open();
+  w.Window->ExpressionBox()->setPlainText("26.2188");
+  QVERIFY(QTest::qWaitForWindowActive(w.Window));
+  QComboBox* to = w.Window->ToBox();
+  to->setFocus(Qt::OtherFocusReason);
+  to->lineEdit()->selectAll();
+  QTest::keyClicks(to->lineEdit(), "kilom");
+  QCompleter* completer = to->lineEdit()->completer();
+  QTRY_VERIFY(completer->popup()->isVisible());
+  QStringList offered;
+  for (int i = 0; i < completer->completionCount(); ++i) {
+    completer->setCurrentRow(i);
+    offered << completer->currentCompletion();
+  }
+  QCOMPARE(offered, QStringList({"kilometers (Length)"}));
+  QTest::keyClick(completer->popup(), Qt::Key_Down);
+  QTest::keyClick(completer->popup(), Qt::Key_Return);
+  QTRY_COMPARE(to->currentText(), QString("kilometers"));  // the completion's text gives way to the unit's
+  QCOMPARE(w.Window->CategoryBox()->currentText(), QString("Length"));
+  QVERIFY(!completer->popup()->isVisible());
+  // Typed into From: the unit a popup offers, taken with Return.
+  QComboBox* from = w.Window->FromBox();
+  from->setFocus(Qt::OtherFocusReason);
+  from->lineEdit()->selectAll();
+  QTest::keyClicks(from->lineEdit(), "mi");
+  QTRY_VERIFY(from->lineEdit()->completer()->popup()->isVisible());
+  {
+    // The window with the completion's popup over it.
+    QApplication::processEvents();
+    QPixmap shot = w.Window->grab();
+    QPainter paint(&shot);
+    QWidget* popup = from->lineEdit()->completer()->popup();
+    paint.drawPixmap(w.Window->mapFromGlobal(popup->mapToGlobal(QPoint(0, 0))), popup->grab());
+    paint.end();
+    QVERIFY(shot.save(QString(HELMAX_SCREENSHOT_DIR) + "/helmax-conversion-unit-completion.png"));
+  }
+  QTest::keyClicks(from->lineEdit(), "les");
+  QTest::keyClick(from->lineEdit()->completer()->popup(), Qt::Key_Down);
+  QTest::keyClick(from->lineEdit()->completer()->popup(), Qt::Key_Return);
+  QTRY_COMPARE(from->currentText(), QString("miles"));
+  w.WaitIdle();
+  QCOMPARE(to->currentText(), QString("kilometers"));
+  QCOMPARE(w.Window->ValueBox()->toPlainText().left(6), QString("42.195"));
+  QVERIFY(w.Ui.Messages.empty());
 }
 
 void ConversionWindowTest::Screenshot() {
