@@ -277,8 +277,6 @@ std::string THelmaxComplexEval::RunTimeFunctionName(int i) const {
   return In_->Program.RunTimeFunctions[static_cast<std::size_t>(i)].Name;
 }
 
-bool THelmaxComplexEval::HasLoops() const { return !In_->Program.WhileRecords.empty(); }
-
 std::size_t THelmaxComplexEval::InstructionCount() const { return In_->Program.Instructions.size(); }
 
 void THelmaxComplexEval::SetFastPrograms(bool on) {

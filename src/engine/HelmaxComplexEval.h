@@ -234,8 +234,6 @@ class THelmaxComplexEval {
   std::string HelpText(int code) const;
   static std::string MathErrorKindText(int kind);
   bool IsValidIdentName(std::string_view name);
-  // The last compile has loops (while).
-  bool HasLoops() const;
   // How many instructions the last compile left to run.
   std::size_t InstructionCount() const;
 
