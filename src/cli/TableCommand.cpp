@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "FixedTexts.h"
 #include "TableComputation.h"
 #include "TableFiles.h"
 #include "UserInterface.h"
@@ -39,16 +40,23 @@ int RunTableCommand(TCalculatorForTools& calc, const std::optional<std::string>&
   TTableMessages ui;
   TFunctionTable table;
   const TTableOutcome outcome = ComputeFunctionTable(calc, ui, TableRangeOf(calc), false, table);
+  // Ctrl+C or --max-seconds: said once, and the table is not printed.
+  auto stopped = [] {
+    std::cerr << texts::kCalculationStopped << '\n';
+    return 1;
+  };
+  if (outcome == TTableOutcome::Stopped) return stopped();
   if (outcome != TTableOutcome::Done) return 1;
   const TStopQuery stop = [&calc] { return calc.StopRequested(); };
   if (workbook) {
     std::string error;
     const TWriteOutcome written = WriteTableWorkbook(table, *workbook, error, stop);
     if (written == TWriteOutcome::Failed) std::cerr << "helmax-eval: " << error << '\n';
+    if (written == TWriteOutcome::Stopped) return stopped();
     return written == TWriteOutcome::Written ? 0 : 1;
   }
   const std::string text = TableCommaText(table, stop);
-  if (text.empty()) return 1;  // stopped
+  if (text.empty()) return stopped();
   std::cout << WithLineFeeds(text);
   std::cout.flush();
   return 0;
