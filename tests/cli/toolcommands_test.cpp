@@ -114,7 +114,7 @@ TEST(TableCommand, Refusals) {
            {{"-d", "y=", "--table"}, 1, "Please correct user definitions\n"},
            {{"-k", "from = 0; to = 1048575; step = 1;", "--table"}, 1, "Too many points: 1048576\n"},
            {{"--table", "--xlsx", "/nonexistent-folder/t.xlsx"}, 1, ""},
-           {{"--max-seconds", "0.05", "-k", "from = 0; to = 1000000; step = 1;", "-d",
+           {{"--max-seconds", "1", "-k", "from = 0; to = 1000000; step = 1;", "-d",
              "f(x)~Bk(s=0,i=0,While(Lseq(i,50),Bk(i=i+1,s=s+i)),s)", "--table"},
             1,
             "Calculation stopped\n"},
