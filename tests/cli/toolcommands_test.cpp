@@ -324,6 +324,21 @@ TEST(ElementCommand, Refusals) {
   EXPECT_EQ(r.Out, "");
 }
 
+// ---- start ----------------------------------------------------------------------------------------
+
+// The libraries of the tool commands are loaded when a command needs them,
+// so that `helmax-eval 1+1` starts as fast as without them: the program
+// itself names none of them.
+TEST(ToolCommands, StartLoadsNoLibraryOfTheTools) {
+  TTempFolder dir;
+  const std::string cmd = "objdump -p " + Quote(HELMAX_EVAL) + " >" + Quote(dir.File("dump"));
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  const std::string dump = ReadBytes(dir.File("dump"));
+  ASSERT_NE(dump.find("NEEDED"), std::string::npos);
+  for (const char* library : {"libxlsxwriter", "libzip", "libfbclient"})
+    EXPECT_EQ(dump.find(library), std::string::npos) << library;
+}
+
 // ---- usage -----------------------------------------------------------------------------------------
 
 TEST(ToolCommands, BadUsage) {
