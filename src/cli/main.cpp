@@ -25,10 +25,13 @@
 #include "ConversionCommand.h"
 #include "ConversionTable.h"
 #include "Differentiation.h"
+#include "ElementCommand.h"
 #include "EquivalenceTest.h"
+#include "ExchangeCommand.h"
 #include "IntegralCommand.h"
 #include "LinearSystemCommand.h"
 #include "ProgramFolder.h"
+#include "TableCommand.h"
 #include "TextFile.h"
 
 namespace {
@@ -98,6 +101,30 @@ const char* const kUsage =
     "      --units [CATEGORY]  list the conversion table's categories, or the units\n"
     "                          of CATEGORY (a name, its start or its number), with\n"
     "                          the numbers Conv takes: category, unit, name\n"
+    "      --table             print the function table of the definitions (from,\n"
+    "                          to and step of the constants) as the comma text\n"
+    "                          that the table window's Save As writes\n"
+    "      --xlsx FILE         with --table: write the workbook, with its chart\n"
+    "                          sheet, to FILE instead\n"
+    "      --exchange DATABASE AMOUNT FROM TO\n"
+    "                          convert AMOUNT (an expression) from the currency\n"
+    "                          FROM to TO (codes such as EUR, or numeric codes)\n"
+    "                          with the rates of DATABASE (.fdb or .mdb), as the\n"
+    "                          exchange window's Calculate does\n"
+    "      --date DATE         with --exchange: the exchange date, an expression\n"
+    "                          (default Last, the newest date of the quotes)\n"
+    "      --reference CODE    with --exchange: the reference currency (default:\n"
+    "                          TO or FROM when it is one, else the first)\n"
+    "      --quotes            with --exchange: the quotes and the definition too\n"
+    "      --rates DATABASE    list the currencies of DATABASE, its reference\n"
+    "                          currencies and the days of its quotes\n"
+    "      --element ELEMENT   print an element's data (a symbol, an atomic number\n"
+    "                          or the start of a name), as the element window\n"
+    "                          shows it\n"
+    "      --pte FILE          with --element: the periodic table file (.pte)\n"
+    "                          whose properties are shown (default: helmax-eval.pte\n"
+    "                          beside the program or in its user data folder, else\n"
+    "                          the built-in data)\n"
     "\n"
     "At the interactive prompt Ctrl+C drops the line being typed (or stops the\n"
     "evaluation) and the next line is read; reading a file or pipe, Ctrl+C\n"
@@ -119,6 +146,12 @@ struct TOptions {
   std::optional<std::string> UnitsCategory;
   bool Determinant = false;
   bool Inverse = false;
+  bool Table = false;
+  std::optional<std::string> Workbook;
+  std::optional<TExchangeCommand> Exchange;
+  std::optional<std::string> ExchangeDate, Reference;
+  bool Quotes = false;
+  std::optional<std::string> Rates, Element, PeriodicTable;
   bool Bracket = false;
   bool PowerFunction = false;
   bool Currency = false;
@@ -225,6 +258,22 @@ TOptions ParseOptions(int argc, char** argv) {
       else if (i + 1 < argc && argv[i + 1][0] != '-') o.UnitsCategory = argv[++i];
     } else if (arg == "--determinant") flag(o.Determinant);
     else if (arg == "--inverse") flag(o.Inverse);
+    else if (arg == "--table") flag(o.Table);
+    else if (arg == "--xlsx") value(o.Workbook);
+    else if (arg == "--exchange") {
+      if (inlineValue || i + 4 >= argc) BadUsage("option --exchange needs DATABASE, AMOUNT, FROM and TO");
+      o.Exchange.emplace();
+      o.Exchange->Database = argv[i + 1];
+      o.Exchange->Amount = argv[i + 2];
+      o.Exchange->From = argv[i + 3];
+      o.Exchange->To = argv[i + 4];
+      i += 4;
+    } else if (arg == "--date") value(o.ExchangeDate);
+    else if (arg == "--reference") value(o.Reference);
+    else if (arg == "--quotes") flag(o.Quotes);
+    else if (arg == "--rates") value(o.Rates);
+    else if (arg == "--element") value(o.Element);
+    else if (arg == "--pte") value(o.PeriodicTable);
     else if (arg == "-h" || arg == "--help") {
       std::cout << kUsage;
       std::exit(0);
@@ -255,9 +304,24 @@ TOptions ParseOptions(int argc, char** argv) {
   if (o.Determinant && o.Inverse) BadUsage("--determinant and --inverse exclude each other");
   if (o.LinearSystem && (o.DerivativeVariable || o.Equivalent || !o.Expressions.empty()))
     BadUsage("--linear-system takes no EXPRESSIONS, --derivative or --equivalent");
-  if ((o.Convert || o.Units) && ((o.Convert && o.Units) || o.DerivativeVariable || o.Equivalent || o.Integral ||
-                                 o.LinearSystem || !o.Expressions.empty()))
-    BadUsage("--convert and --units take no EXPRESSIONS and exclude each other and the other tools");
+  // The tool commands: one at a time, alone.
+  const int tools =
+      o.Table + o.Exchange.has_value() + o.Rates.has_value() + o.Element.has_value() + o.Convert.has_value() + o.Units;
+  const int others =
+      o.DerivativeVariable.has_value() + o.Equivalent.has_value() + o.Integral.has_value() + o.LinearSystem.has_value();
+  if (tools > 1 || (tools == 1 && others > 0))
+    BadUsage("--table, --exchange, --rates, --element, --convert, --units and the other commands exclude each other");
+  if (tools == 1 && !o.Expressions.empty())
+    BadUsage("--table, --exchange, --rates, --element, --convert and --units take no EXPRESSIONS");
+  if (o.Workbook && !o.Table) BadUsage("--xlsx needs --table");
+  if ((o.ExchangeDate || o.Reference || o.Quotes) && !o.Exchange)
+    BadUsage("--date, --reference and --quotes need --exchange");
+  if (o.PeriodicTable && !o.Element) BadUsage("--pte needs --element");
+  if (o.Exchange) {
+    if (o.ExchangeDate) o.Exchange->Date = *o.ExchangeDate;
+    o.Exchange->Reference = o.Reference;
+    o.Exchange->ShowQuotes = o.Quotes;
+  }
   return o;
 }
 
@@ -518,6 +582,10 @@ static int Run(int argc, char** argv) {
   const TOptions options = ParseOptions(argc, argv);
   if (options.DerivativeVariable) return PrintDerivative(options, JoinExpressions(options.Expressions));
   if (options.Equivalent) return PrintEquivalence(options, JoinExpressions(options.Expressions));
+  if (options.Element)
+    return RunElementCommand(*options.Element,
+                             options.PeriodicTable ? *options.PeriodicTable : FindProgramSiblingFile(".pte"));
+  if (options.Rates) return RunRatesCommand(*options.Rates);
   TCommandLine cli(options);
   std::string documentExpressions;
   if (!cli.Load(documentExpressions)) return 2;
@@ -535,6 +603,12 @@ static int Run(int argc, char** argv) {
     return status == 0 && cli.LoadedWithoutMessages() ? 0 : 1;
   }
   if (options.Units) return PrintUnits(cli.Calculator().Conversions(), options.UnitsCategory);
+  if (options.Table || options.Exchange) {
+    const TRunGuard guard(cli.Calculator(), options.MaxSeconds);
+    const int status = options.Table ? RunTableCommand(cli.Calculator(), options.Workbook)
+                                     : RunExchangeCommand(cli.Calculator(), *options.Exchange);
+    return status == 0 && !cli.LoadedWithoutMessages() ? 1 : status;
+  }
   if (options.LinearSystem) {
     TCalculator& calc = cli.Calculator();
     const TSystemCommand command = options.Determinant ? TSystemCommand::Determinant
@@ -581,6 +655,11 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // Said once, and never as a fault of the text being evaluated.
     std::cerr << "helmax-eval: out of memory\n";
+    return 2;
+  } catch (const std::exception& e) {
+    // What no command catches: a library a command needs that cannot be
+    // loaded, say.
+    std::cerr << "helmax-eval: " << e.what() << '\n';
     return 2;
   }
 }

@@ -105,6 +105,15 @@ double TExchange::LatestDateBetween(double first, double last) {
   return DayOf(last);
 }
 
+std::optional<double> TExchange::EarliestDate() {
+  if (Database_ == nullptr) return std::nullopt;
+  const std::optional<TRatesRow> row = Database_->FirstRow(TRatesQuery::Earliest, {});
+  if (!row || row->empty()) return std::nullopt;
+  const std::optional<double> day = (*row)[0].AsDateTime();
+  if (!day) return std::nullopt;
+  return DayOf(*day);
+}
+
 TQuote TExchange::FindQuote(std::int32_t reference, std::int32_t currency, double day) {
   TQuote quote;
   if (Database_ == nullptr) return quote;

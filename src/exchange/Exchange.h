@@ -102,6 +102,9 @@ class TExchange {
   // The newest exchange date between the days of first and last, or the
   // day of last when there is none (LastBetween).
   double LatestDateBetween(double first, double last);
+  // The oldest exchange date, or nothing when there are no quotes (or no
+  // database). Throws TRatesDatabaseError.
+  std::optional<double> EarliestDate();
   // The quote of a currency against a reference on a day.
   TQuote FindQuote(std::int32_t reference, std::int32_t currency, double day);
   // The newest quote of a currency against a reference on or before a day,

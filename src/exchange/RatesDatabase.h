@@ -65,6 +65,7 @@ using TRatesRow = std::vector<TRatesField>;
 
 // The queries of the exchange calculation. Their columns:
 //   Latest, LatestBetween: ExDate, RefNumCode, NumCode (newest first);
+//   Earliest: the same, oldest first (rows without a date left out);
 //   Quote, QuoteOnOrBefore: ExNominal, ExValue, ExDate, RefNumCode, NumCode
 //   (QuoteOnOrBefore newest first).
 enum class TRatesQuery {
@@ -72,8 +73,9 @@ enum class TRatesQuery {
   LatestBetween,    // two dates
   Quote,            // reference NumCode, currency NumCode, date
   QuoteOnOrBefore,  // reference NumCode, currency NumCode, the last date
+  Earliest,         // no parameters
 };
-constexpr int kRatesQueryCount = 4;
+constexpr int kRatesQueryCount = 5;
 
 // A bound parameter: a whole number or a date (its day is used).
 struct TRatesParameter {

@@ -31,6 +31,8 @@ const char* const kQueries[kRatesQueryCount] = {
     "Valute.RefNumCode=? AND  Valute.NumCode=? AND  ExDate=?",
     "SELECT Valute.ExNominal,Valute.ExValue,Valute.ExDate,Valute.RefNumCode,Valute.NumCode FROM Valute WHERE "
     "Valute.RefNumCode=? AND Valute.NumCode=? AND Valute.ExDate<=? ORDER BY Valute.ExDate DESC",
+    "SELECT Valute.ExDate,Valute.RefNumCode,Valute.NumCode FROM Valute WHERE Valute.ExDate IS NOT NULL "
+    "ORDER BY Valute.ExDate",
 };
 
 const char* const kAllCurrencies =

@@ -135,6 +135,16 @@ TEST_P(ExchangeDatabase, LatestDatesInsideBeforeAndAfterTheData) {
         << ValueToText(TValue::MakeDateTime(first)) << " .. " << ValueToText(TValue::MakeDateTime(last));
 }
 
+TEST_P(ExchangeDatabase, EarliestDateIsTheOldestQuoteOfTheCsv) {
+  const std::vector<TCsvQuote> quotes = CsvQuotes();
+  ASSERT_FALSE(quotes.empty());
+  double oldest = quotes.front().Date;
+  for (const TCsvQuote& q : quotes) oldest = std::min(oldest, q.Date);
+  EXPECT_EQ(Tool.EarliestDate(), std::optional<double>(oldest));
+  Tool.Close();
+  EXPECT_EQ(Tool.EarliestDate(), std::nullopt);
+}
+
 TEST_P(ExchangeDatabase, EveryQuoteReadsExactly) {
   for (const TCsvQuote& q : CsvQuotes()) {
     const TQuote found = Tool.FindQuote(q.Reference, q.Currency, q.Date + 0.5);  // the day counts
