@@ -2,26 +2,9 @@
 
 #include <iostream>
 
-#include "UserInterface.h"
+#include "StandardErrorMessages.h"
 
 namespace helmax {
-namespace {
-
-// The file's messages on standard error.
-class TElementMessages : public TUserInterface {
- public:
-  int Count = 0;
-  void ShowMessage(const std::string& text) override {
-    ++Count;
-    std::cerr << "helmax-eval: " << text << '\n';
-  }
-  bool AskYesNo(const std::string& question) override {
-    ShowMessage(question);
-    return false;
-  }
-};
-
-}  // namespace
 
 std::string ElementText(const TPeriodicTable& table, const TElement& element) {
   std::string out = "Number: " + std::to_string(element.Number) + "\n";
@@ -56,7 +39,7 @@ std::string ElementText(const TPeriodicTable& table, const TElement& element) {
 }
 
 int RunElementCommand(const std::string& typed, const std::string& pteFile) {
-  TElementMessages ui;
+  TStandardErrorMessages ui("helmax-eval: ");
   TPeriodicTable table(ui);
   if (!pteFile.empty() && !table.ReadFile(pteFile)) return 2;
   const int fileMessages = ui.Count;

@@ -3,26 +3,12 @@
 #include <iostream>
 
 #include "Exchange.h"
+#include "StandardErrorMessages.h"
 #include "TextUtil.h"
-#include "UserInterface.h"
 #include "Value.h"
 
 namespace helmax {
 namespace {
-
-// The tool's messages on standard error.
-class TExchangeMessages : public TUserInterface {
- public:
-  int Count = 0;
-  void ShowMessage(const std::string& text) override {
-    ++Count;
-    std::cerr << text << '\n';
-  }
-  bool AskYesNo(const std::string& question) override {
-    ShowMessage(question);
-    return false;
-  }
-};
 
 std::string CodeList(const std::vector<TCurrency>& currencies) {
   std::string out;
@@ -57,7 +43,7 @@ const TCurrency* ChooseReference(const std::vector<TCurrency>& references, const
 }
 
 int RunExchangeCommand(TCalculatorForTools& calc, const TExchangeCommand& command) {
-  TExchangeMessages ui;
+  TStandardErrorMessages ui;
   TExchange exchange(ui);
   TOpenOutcome opened;
   if (!OpenDatabase(exchange, command.Database, opened)) return 2;
@@ -99,7 +85,7 @@ int RunExchangeCommand(TCalculatorForTools& calc, const TExchangeCommand& comman
 }
 
 int RunRatesCommand(const std::string& database) {
-  TExchangeMessages ui;
+  TStandardErrorMessages ui;
   TExchange exchange(ui);
   TOpenOutcome opened;
   if (!OpenDatabase(exchange, database, opened)) return 2;

@@ -2,30 +2,13 @@
 
 #include <iostream>
 
-#include "UserInterface.h"
+#include "StandardErrorMessages.h"
 
 namespace helmax {
-namespace {
-
-// The file's messages ("Bad file format", a read error) on standard error.
-class TFileMessages : public TUserInterface {
- public:
-  int Count = 0;
-  void ShowMessage(const std::string& text) override {
-    ++Count;
-    std::cerr << "helmax-eval: " << text << '\n';
-  }
-  bool AskYesNo(const std::string& question) override {
-    ShowMessage(question);
-    return false;
-  }
-};
-
-}  // namespace
 
 int RunLinearSystemCommand(const std::string& path, TSystemCommand command, double tolerance, const TStopTest& stop) {
   TLinearSystem system;
-  TFileMessages ui;
+  TStandardErrorMessages ui("helmax-eval: ");
   std::string variables, equations;
   if (!system.Read(path, variables, equations, ui)) return 2;
   const TSystemOutcome out = system.Run(command, variables, equations, tolerance, stop);

@@ -3,27 +3,12 @@
 #include <iostream>
 
 #include "FixedTexts.h"
+#include "StandardErrorMessages.h"
 #include "TableComputation.h"
 #include "TableFiles.h"
-#include "UserInterface.h"
 
 namespace helmax {
 namespace {
-
-// The table's messages ("Please correct user definitions", "Too many
-// points: ...") on standard error.
-class TTableMessages : public TUserInterface {
- public:
-  int Count = 0;
-  void ShowMessage(const std::string& text) override {
-    ++Count;
-    std::cerr << text << '\n';
-  }
-  bool AskYesNo(const std::string& question) override {
-    ShowMessage(question);
-    return false;
-  }
-};
 
 // The comma text with LF line ends, as a text stream ends its lines.
 std::string WithLineFeeds(const std::string& text) {
@@ -37,7 +22,7 @@ std::string WithLineFeeds(const std::string& text) {
 }  // namespace
 
 int RunTableCommand(TCalculatorForTools& calc, const std::optional<std::string>& workbook) {
-  TTableMessages ui;
+  TStandardErrorMessages ui;
   TFunctionTable table;
   const TTableOutcome outcome = ComputeFunctionTable(calc, ui, TableRangeOf(calc), false, table);
   // Ctrl+C or --max-seconds: said once, and the table is not printed.
