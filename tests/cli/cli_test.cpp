@@ -21,36 +21,21 @@
 #include <string>
 
 #include "../common/TempFolder.h"
+#include "EvalRun.h"
 
 namespace {
 
+using helmax::test::Quote;
 using helmax::test::ReadBytes;
+using helmax::test::RunEvalIn;
+using helmax::test::TRun;
 using helmax::test::TTempFolder;
 using helmax::test::WriteBytes;
-
-struct TRun {
-  std::string Out, Err;
-  int Status = -1;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
 
 // Runs helmax-eval with arguments and standard input; captures both outputs.
 TRun RunEval(const std::vector<std::string>& args, const std::string& input = "") {
   TTempFolder dir;
-  WriteBytes(dir.File("in"), input);
-  std::string cmd = "cd " + Quote(dir.Folder()) + " && " + Quote(HELMAX_EVAL);
-  for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " <in >out 2>err";
-  const int raw = std::system(cmd.c_str());
-  TRun r;
-  r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.Out = ReadBytes(dir.File("out"));
-  r.Err = ReadBytes(dir.File("err"));
+  TRun r = RunEvalIn(dir, args, input);
   // It writes no file of its own.
   std::size_t files = 0;
   for (const auto& e : std::filesystem::directory_iterator(dir.Path)) files += e.is_regular_file();

@@ -15,41 +15,26 @@
 #include "../app/CalculatorTestUtil.h"
 #include "../common/TempFolder.h"
 #include "../table/XlsxReader.h"
+#include "EvalRun.h"
 #include "PeriodicTable.h"
 #include "TableComputation.h"
 #include "TableFiles.h"
 
 namespace {
 
+using helmax::test::Quote;
 using helmax::test::ReadBytes;
+using helmax::test::RunEvalIn;
+using helmax::test::TRun;
 using helmax::test::TTempFolder;
 using helmax::test::WriteBytes;
 using namespace helmax;
 
 const std::string kFixtures = HELMAX_EXCHANGE_FIXTURES;
 
-struct TRun {
-  std::string Out, Err;
-  int Status = -1;
-};
-
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
 TRun RunEval(const std::vector<std::string>& args) {
   TTempFolder dir;
-  std::string cmd = "cd " + Quote(dir.Folder()) + " && " + Quote(HELMAX_EVAL);
-  for (const std::string& a : args) cmd += " " + Quote(a);
-  cmd += " </dev/null >out 2>err";
-  const int raw = std::system(cmd.c_str());
-  TRun r;
-  r.Status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  r.Out = ReadBytes(dir.File("out"));
-  r.Err = ReadBytes(dir.File("err"));
-  return r;
+  return RunEvalIn(dir, args);
 }
 
 // ---- --table ---------------------------------------------------------------------------------------
