@@ -290,10 +290,6 @@ void THelmaxComplexEval::SeedRandom(std::uint64_t seed) { In_->RandomEngine().se
 
 void THelmaxComplexEval::SeedPerturbation(std::uint64_t seed) { In_->PerturbationEngine().seed(seed); }
 
-TValue* THelmaxComplexEval::NewCell() { return In_->CompiledCells.Take(1); }
-
-TValue** THelmaxComplexEval::NewOperands(std::size_t count) { return In_->OperandArrays.Take(count); }
-
 std::string THelmaxComplexEval::GetVarName(int i) const {
   if (i < 1 || i > VariableCount()) return std::string();
   return In_->Variables[static_cast<std::size_t>(i - 1)]->Name;

@@ -65,4 +65,9 @@ struct TEngineInsides {
   const void* const* FastCode = nullptr;
 };
 
+// The compiler takes a cell or an operand array for every instruction:
+// inline, since it is as cheap as its call.
+inline TValue* THelmaxComplexEval::NewCell() { return In_->CompiledCells.Take(1); }
+inline TValue** THelmaxComplexEval::NewOperands(std::size_t count) { return In_->OperandArrays.Take(count); }
+
 }  // namespace helmax
